@@ -1,0 +1,76 @@
+#include "app/personnelmenu.h"
+
+#include "platform/screenregistry.h"
+#include "settings/settings.h"
+
+#include <QFile>
+#include <QMenuBar>
+#include <QVBoxLayout>
+
+PersonnelMenu::PersonnelMenu(const QString& installDir, QWidget* parent) : Screen(installDir, parent) {
+    setObjectName(QStringLiteral("PersonnelMenu"));
+    setWindowTitle(QStringLiteral("Corvath"));
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::CustomizeWindowHint);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+
+    m_menuBar = new QMenuBar(this);
+    m_menuBar->setObjectName(QStringLiteral("menuBar"));
+    m_menuBar->setNativeMenuBar(false);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setMenuBar(m_menuBar);
+
+    auto* personnel = m_menuBar->addMenu(QStringLiteral("Personnel"));
+    personnel->setObjectName(QStringLiteral("mnuPersonnelData"));
+    addItem(personnel, QStringLiteral("mnuPersonnelRecords"), QStringLiteral("Personnel Records"), QStringLiteral("Personnel"));
+    addItem(personnel, QStringLiteral("mnuDepartments"), QStringLiteral("Department Codes"), QStringLiteral("Departments"));
+
+    auto* attendance = m_menuBar->addMenu(QStringLiteral("Attendance"));
+    attendance->setObjectName(QStringLiteral("mnuAttendance"));
+    addItem(attendance, QStringLiteral("mnuAttendanceRecords"), QStringLiteral("Attendance Records"), QStringLiteral("Attendance"));
+    addItem(attendance, QStringLiteral("mnuAttendanceDetail"), QStringLiteral("Attendance Detail"), QStringLiteral("AttendanceDisp"));
+    addItem(attendance, QStringLiteral("mnuAttendanceCodes"), QStringLiteral("Attendance Codes"), QStringLiteral("AbsenceCodes"));
+    addItem(attendance, QStringLiteral("mnuStandardComments"), QStringLiteral("Standard Comments"), QStringLiteral("StandardComments"));
+
+    auto* utilities = m_menuBar->addMenu(QStringLiteral("Utilities"));
+    utilities->setObjectName(QStringLiteral("mnuUtilities"));
+    addItem(utilities, QStringLiteral("mnyYears"), QStringLiteral("Year Setup"), QStringLiteral("YearSetup"));
+    addItem(utilities, QStringLiteral("mnuHelpEdit"), QStringLiteral("Help Edit"), QStringLiteral("StavrelHelpEdit"));
+    addItem(utilities, QStringLiteral("mnuDataBaseRepair"), QStringLiteral("Databases Repair"), QStringLiteral("StavrelRepair"));
+    addItem(utilities, QStringLiteral("mnuCompactDatabase"), QStringLiteral("Compact Database"), QStringLiteral("StavrelCompact"));
+    addItem(utilities, QStringLiteral("mnuSetDataBasePath"), QStringLiteral("Set Database Path"), QStringLiteral("SetDatabasePath"));
+
+    auto* help = m_menuBar->addAction(QStringLiteral("Help"));
+    help->setObjectName(QStringLiteral("mnuCorvathHelp"));
+    help->setEnabled(ScreenRegistry::has(QStringLiteral("CorvathHelp")));
+    connect(help, &QAction::triggered, this, &PersonnelMenu::showHelpAll);
+
+    // 3270 twips wide at 180, 750; the width grows to what the menu bar needs so that its
+    // four menus stand on one row.
+    const int width = qMax(tw(3270), m_menuBar->sizeHint().width());
+    setFixedSize(width, m_menuBar->sizeHint().height());
+    move(tw(180), tw(750));
+}
+
+QAction* PersonnelMenu::addItem(QMenu* menu, const QString& name, const QString& caption, const QString& screen) {
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(name);
+    // screens that this build does not have yet stay disabled
+    action->setEnabled(ScreenRegistry::has(screen));
+    connect(action, &QAction::triggered, this, [this, screen] { ScreenRegistry::show(screen, installDir()); });
+    return action;
+}
+
+void PersonnelMenu::showHelpAll() { showHelp(QStringLiteral("All")); }
+
+void PersonnelMenu::activate() { resetDatabaseAttributes(installDir()); }
+
+void resetDatabaseAttributes(const QString& installDir) {
+    for (const QString& name : {Settings::kPersonnelDb, Settings::kAttendanceDb}) {
+        const QString path = Settings::path(installDir, name);
+        if (!QFile::exists(path))
+            continue;
+        QFile::setPermissions(path, QFile::permissions(path) | QFile::ReadOwner | QFile::WriteOwner);
+    }
+}

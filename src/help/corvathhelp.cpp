@@ -1,0 +1,35 @@
+#include "help/corvathhelp.h"
+
+#include "platform/sortedboxes.h"
+#include "settings/settings.h"
+
+CorvathHelp::CorvathHelp(const QString& installDir, QWidget* parent) : Screen(installDir, parent) {
+    setWindowTitle(QStringLiteral("Corvath Help"));
+    setFixedTwips(9870, 5505);
+    m_list = new SortedListBox(this, false);
+    m_list->setObjectName(QStringLiteral("lstCorvathHelp"));
+    placeTwips(m_list, 240, 240, 9375, 4545);
+    QFont font(QStringLiteral("Liberation Mono"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPointSizeF(9.75);
+    m_list->setFont(font);
+    m_list->setUniformItemSizes(true);
+}
+
+int helpHeadingLine(const QStringList& lines, const QString& heading) {
+    int found = 0;
+    if (heading.isEmpty())
+        return 0;
+    for (int i = 0; i < lines.size(); ++i)
+        if (lines[i].contains(heading, Qt::CaseSensitive))
+            found = i;
+    return found;
+}
+
+void CorvathHelp::activate() {
+    const QString heading = Settings::readFirstLine(installDir(), Settings::kHelpModuleItem);
+    const QStringList lines = Settings::readAllLines(installDir(), Settings::kHelpText);
+    m_list->clear();
+    m_list->addItems(lines);
+    m_list->setTopIndex(helpHeadingLine(lines, heading));
+}

@@ -1,0 +1,60 @@
+#include "platform/binding.h"
+
+#include "platform/cursor.h"
+#include "platform/textbox.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+
+namespace {
+// Set while a bound field is being reloaded from its record.
+struct Reloading {
+    bool active = false;
+};
+} // namespace
+
+void bindField(QLineEdit* edit, Cursor* cursor, const QString& field) {
+    auto reloading = std::make_shared<Reloading>();
+    auto reload = [edit, cursor, field, reloading] {
+        reloading->active = true;
+        edit->setText(cursor->text(field));
+        edit->setModified(false);
+        reloading->active = false;
+    };
+    QObject::connect(cursor, &Cursor::recordChanged, edit, reload);
+    QObject::connect(edit, &QLineEdit::textChanged, cursor, [cursor, field, reloading](const QString& text) {
+        if (!reloading->active)
+            cursor->setText(field, text, true);
+    });
+    QObject::connect(edit, &QLineEdit::textEdited, cursor, [cursor, field, reloading](const QString& text) {
+        if (!reloading->active)
+            cursor->setText(field, text, false);
+    });
+    reload();
+}
+
+void bindField(TextArea* area, Cursor* cursor, const QString& field) {
+    auto reloading = std::make_shared<Reloading>();
+    auto reload = [area, cursor, field, reloading] {
+        reloading->active = true;
+        area->setText(cursor->text(field));
+        reloading->active = false;
+    };
+    QObject::connect(cursor, &Cursor::recordChanged, area, reload);
+    QObject::connect(area, &TextArea::textChangedTo, cursor, [cursor, field, reloading](const QString& text) {
+        if (!reloading->active)
+            cursor->setText(field, text, true);
+    });
+    QObject::connect(area, &TextArea::textEdited, cursor, [cursor, field, reloading](const QString& text) {
+        if (!reloading->active)
+            cursor->setText(field, text, false);
+    });
+    reload();
+}
+
+void bindField(QLabel* label, Cursor* cursor, const QString& field) {
+    auto reload = [label, cursor, field] { label->setText(cursor->text(field)); };
+    QObject::connect(cursor, &Cursor::recordChanged, label, reload);
+    reload();
+}

@@ -1,0 +1,454 @@
+#include "platform/cursor.h"
+
+#include "platform/applocale.h"
+
+namespace {
+QString quoted(const QString& name) {
+    QString out = name;
+    out.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + out + QLatin1Char('"');
+}
+} // namespace
+
+Cursor::Cursor(QString recordSource, QObject* parent) : QObject(parent), m_table(std::move(recordSource)) {
+    Store::registerCursor(this);
+}
+
+Cursor::~Cursor() { Store::unregisterCursor(this); }
+
+Connection& Cursor::connection() {
+    if (!m_connection)
+        throw StoreError(QStringLiteral("The table \"%1\" is not open: the database file named in the "
+                                        "settings could not be opened.")
+                             .arg(m_table));
+    return *m_connection;
+}
+
+int Cursor::fieldIndex(const QString& field) const {
+    const int i = m_info.column(field);
+    if (i < 0) {
+        if (!m_connection)
+            return -1;
+        throw StoreError(QStringLiteral("The table \"%1\" of \"%2\" has no field \"%3\".")
+                             .arg(m_table, m_connection->path(), field));
+    }
+    return i;
+}
+
+bool Cursor::hasField(const QString& field) const { return m_info.column(field) >= 0; }
+
+QString Cursor::selectList() const {
+    QString list = QStringLiteral("rowid");
+    for (const ColumnInfo& column : m_info.columns)
+        list += QStringLiteral(", ") + quoted(column.name);
+    return list;
+}
+
+QString Cursor::orderKey() const {
+    return m_indexColumn.isEmpty() ? QString() : quoted(m_indexColumn);
+}
+
+bool Cursor::fetch(const QString& where, const QString& order, const QVariantList& params) {
+    QString sql = QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + quoted(m_table);
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where;
+    sql += QStringLiteral(" ORDER BY ") + order + QStringLiteral(" LIMIT 1");
+    Query q(connection(), sql);
+    for (int i = 0; i < params.size(); ++i)
+        q.bind(i + 1, params[i]);
+    if (!q.step())
+        return false;
+    loadRow(q);
+    return true;
+}
+
+void Cursor::loadRow(Query& q) {
+    m_rowid = q.int64(0);
+    m_values.resize(m_info.columns.size());
+    for (int i = 0; i < m_values.size(); ++i)
+        m_values[i] = q.value(i + 1);
+    const int keyColumn = m_indexColumn.isEmpty() ? -1 : m_info.column(m_indexColumn);
+    m_key = keyColumn >= 0 ? m_values[keyColumn] : QVariant();
+    m_state = State::AtRecord;
+}
+
+void Cursor::becomeEof() {
+    m_state = m_connection ? State::Eof : State::Closed;
+    m_values.fill(QVariant());
+}
+
+void Cursor::refresh() {
+    storePending();
+    m_connection.reset();
+    m_info = TableInfo();
+    m_index.clear();
+    m_indexColumn.clear();
+    m_pending.clear();
+    m_noMatch = false;
+    try {
+        auto connection = Store::connection(m_databaseName);
+        m_info = connection->table(m_table);
+        m_connection = connection;
+    } catch (const StoreError&) {
+        m_state = State::Closed;
+        m_values.clear();
+        emit recordChanged();
+        throw;
+    }
+    m_values = QVector<QVariant>(m_info.columns.size());
+    moveFirst();
+}
+
+void Cursor::setIndex(const QString& name) {
+    if (!m_connection) {
+        m_index = name;
+        return;
+    }
+    m_indexColumn = connection().indexColumn(name, m_table);
+    m_index = name;
+    const int keyColumn = m_info.column(m_indexColumn);
+    m_key = (keyColumn >= 0 && m_state == State::AtRecord) ? m_values[keyColumn] : QVariant();
+}
+
+void Cursor::seek(const QString& comparison, const QString& key) {
+    storePending();
+    if (comparison != QLatin1String("="))
+        throw StoreError(QStringLiteral("Only the comparison \"=\" is supported by Seek."));
+    if (!m_connection) {
+        m_noMatch = true;
+        return;
+    }
+    if (m_indexColumn.isEmpty())
+        throw StoreError(QStringLiteral("A seek on table \"%1\" needs an index.").arg(m_table));
+    m_noMatch = !fetch(orderKey() + QStringLiteral(" = ?1"), QStringLiteral("rowid"), {key});
+    if (!m_noMatch)
+        emit recordChanged();
+}
+
+void Cursor::moveFirst() {
+    storePending();
+    m_walkPosition = 0;
+    m_walkCount = -1;
+    if (!m_connection) {
+        becomeEof();
+    } else {
+        const QString order = m_indexColumn.isEmpty() ? QStringLiteral("rowid") : orderKey() + QStringLiteral(", rowid");
+        if (!fetch(QString(), order, {}))
+            becomeEof();
+    }
+    emit recordChanged();
+}
+
+void Cursor::moveLast() {
+    storePending();
+    if (!m_connection) {
+        becomeEof();
+    } else {
+        const QString order = m_indexColumn.isEmpty() ? QStringLiteral("rowid DESC")
+                                                      : orderKey() + QStringLiteral(" DESC, rowid DESC");
+        if (!fetch(QString(), order, {}))
+            becomeEof();
+    }
+    emit recordChanged();
+}
+
+void Cursor::moveNext() {
+    storePending();
+    if (m_state != State::AtRecord && m_state != State::Deleted)
+        return;
+    bool found;
+    if (m_indexColumn.isEmpty()) {
+        found = fetch(QStringLiteral("rowid > ?1"), QStringLiteral("rowid"), {m_rowid});
+    } else {
+        const QString k = orderKey();
+        const QString order = k + QStringLiteral(", rowid");
+        if (m_key.isNull())
+            found = fetch(k + QStringLiteral(" IS NULL AND rowid > ?1"), QStringLiteral("rowid"), {m_rowid}) ||
+                    fetch(k + QStringLiteral(" IS NOT NULL"), order, {});
+        else
+            found = fetch(QStringLiteral("(") + k + QStringLiteral(", rowid) > (?1, ?2)"), order, {m_key, m_rowid});
+    }
+    ++m_walkPosition;
+    if (!found)
+        becomeEof();
+    emit recordChanged();
+}
+
+void Cursor::movePrevious() {
+    storePending();
+    if (m_state == State::Eof) {
+        moveLast();
+        return;
+    }
+    if (m_state != State::AtRecord && m_state != State::Deleted)
+        return;
+    bool found;
+    if (m_indexColumn.isEmpty()) {
+        found = fetch(QStringLiteral("rowid < ?1"), QStringLiteral("rowid DESC"), {m_rowid});
+    } else {
+        const QString k = orderKey();
+        const QString order = k + QStringLiteral(" DESC, rowid DESC");
+        if (m_key.isNull())
+            found = fetch(k + QStringLiteral(" IS NULL AND rowid < ?1"), QStringLiteral("rowid DESC"), {m_rowid});
+        else
+            found = fetch(QStringLiteral("(") + k + QStringLiteral(", rowid) < (?1, ?2)"), order, {m_key, m_rowid}) ||
+                    fetch(k + QStringLiteral(" IS NULL"), QStringLiteral("rowid DESC"), {});
+    }
+    if (!found) {
+        if (m_state == State::Deleted) {
+            moveFirst();
+            return;
+        }
+        // already on the first record: stay there
+    }
+    emit recordChanged();
+}
+
+void Cursor::addNew() {
+    storePending();
+    connection();
+    m_savedState = m_state;
+    m_savedRowid = m_rowid;
+    m_savedKey = m_key;
+    m_savedValues = m_values;
+    m_state = State::Adding;
+    m_values = QVector<QVariant>(m_info.columns.size());
+    m_pending.clear();
+    emit recordChanged();
+}
+
+void Cursor::setNull(const QString& field) { setText(field, QString(), true); }
+
+void Cursor::deleteRecord() {
+    if (m_state == State::Adding) {
+        m_pending.clear();
+        m_state = m_savedState;
+        m_rowid = m_savedRowid;
+        m_key = m_savedKey;
+        m_values = m_savedValues;
+        emit recordChanged();
+        return;
+    }
+    if (m_state != State::AtRecord)
+        return;
+    connection().beginWrite();
+    {
+        Query q(connection(), QStringLiteral("DELETE FROM ") + quoted(m_table) + QStringLiteral(" WHERE rowid = ?1"));
+        q.bind(1, m_rowid);
+        q.step();
+    }
+    m_pending.clear();
+    m_state = State::Deleted;
+    m_values.fill(QVariant());
+    emit recordChanged();
+}
+
+bool Cursor::isEmpty() {
+    if (!m_connection)
+        return true;
+    Query q(connection(), QStringLiteral("SELECT 1 FROM ") + quoted(m_table) + QStringLiteral(" LIMIT 1"));
+    return !q.step();
+}
+
+int Cursor::recordCount() {
+    if (!m_connection)
+        return 0;
+    Query q(connection(), QStringLiteral("SELECT count(*) FROM ") + quoted(m_table));
+    return q.step() ? int(q.int64(0)) : 0;
+}
+
+int Cursor::percentPosition() {
+    if (m_state != State::AtRecord)
+        return m_state == State::Eof && m_walkPosition > 0 ? 100 : 0;
+    if (m_walkCount < 0)
+        m_walkCount = recordCount();
+    if (m_walkCount <= 0)
+        return 0;
+    return qMin(100, int(qint64(m_walkPosition) * 100 / m_walkCount));
+}
+
+QString Cursor::text(const QString& field) const {
+    const int i = m_info.column(field);
+    if (i < 0)
+        return {};
+    auto it = m_pending.constFind(i);
+    if (it != m_pending.constEnd())
+        return it->text;
+    if ((m_state != State::AtRecord && m_state != State::Adding) || i >= m_values.size())
+        return {};
+    return toText(i, m_values[i]);
+}
+
+QVariant Cursor::value(const QString& field) const {
+    const int i = m_info.column(field);
+    if (i < 0 || i >= m_values.size() || (m_state != State::AtRecord && m_state != State::Adding))
+        return {};
+    return m_values[i];
+}
+
+void Cursor::setText(const QString& field, const QString& text, bool byCode) {
+    if (m_state != State::AtRecord && m_state != State::Adding)
+        return;
+    const int i = fieldIndex(field);
+    if (i < 0)
+        return;
+    m_pending.insert(i, Pending{text, byCode});
+}
+
+void Cursor::clearPending(const QString& field) {
+    const int i = m_info.column(field);
+    if (i >= 0)
+        m_pending.remove(i);
+}
+
+bool Cursor::hasCodePending() const {
+    for (const Pending& p : m_pending)
+        if (p.byCode)
+            return true;
+    return false;
+}
+
+void Cursor::storeCodeChanges() {
+    if (hasCodePending())
+        storePending();
+}
+
+QVariant Cursor::toStored(int column, const QString& text) const {
+    const ColumnInfo& info = m_info.columns[column];
+    switch (info.kind) {
+    case FieldKind::Number: {
+        if (text.trimmed().isEmpty())
+            return {};
+        const auto number = AppLocale::toNumber(text);
+        if (!number)
+            throw StoreError(QStringLiteral("\"%1\" is not a number, and the field %2 holds numbers only. "
+                                            "Please correct it.")
+                                 .arg(text, info.name));
+        return *number;
+    }
+    case FieldKind::Date: {
+        if (text.trimmed().isEmpty())
+            return {};
+        const auto date = AppLocale::toDate(text);
+        if (!date)
+            throw StoreError(QStringLiteral("\"%1\" is not a date, and the field %2 holds dates only. "
+                                            "Please correct it.")
+                                 .arg(text, info.name));
+        return date->toString(Qt::ISODate);
+    }
+    case FieldKind::Text:
+    case FieldKind::Any:
+        break;
+    }
+    if (text.isEmpty())
+        return {};
+    return text;
+}
+
+QString Cursor::toText(int column, const QVariant& value) const {
+    if (value.isNull() || !value.isValid())
+        return {};
+    if (value.typeId() == QMetaType::Double)
+        return AppLocale::generalNumber(value.toDouble());
+    const QString text = value.toString();
+    if (m_info.columns[column].kind == FieldKind::Date) {
+        const QDate date = QDate::fromString(text, Qt::ISODate);
+        if (date.isValid())
+            return AppLocale::dateText(date);
+    }
+    return text;
+}
+
+void Cursor::storePending() {
+    if (m_pending.isEmpty()) {
+        if (m_state == State::Adding) {
+            // an AddNew that nothing was written into adds no record
+            m_state = m_savedState;
+            m_rowid = m_savedRowid;
+            m_key = m_savedKey;
+            m_values = m_savedValues;
+        }
+        return;
+    }
+    if (m_state != State::AtRecord && m_state != State::Adding) {
+        m_pending.clear();
+        return;
+    }
+    QMap<int, QVariant> stored;
+    for (auto it = m_pending.constBegin(); it != m_pending.constEnd(); ++it)
+        stored.insert(it.key(), toStored(it.key(), it->text));
+
+    Connection& db = connection();
+    db.beginWrite();
+    if (m_state == State::Adding) {
+        QStringList names, marks;
+        for (auto it = stored.constBegin(); it != stored.constEnd(); ++it) {
+            names << quoted(m_info.columns[it.key()].name);
+            marks << QStringLiteral("?%1").arg(names.size());
+        }
+        Query q(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(quoted(m_table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+        int n = 1;
+        for (const QVariant& v : std::as_const(stored))
+            q.bind(n++, v);
+        try {
+            q.step();
+        } catch (const StoreError& e) {
+            if (e.isConstraint()) {
+                // the key is taken: storing it again can never succeed, so the new
+                // record is given up and the cursor goes back to where AddNew began
+                m_pending.clear();
+                m_state = m_savedState;
+                m_rowid = m_savedRowid;
+                m_key = m_savedKey;
+                m_values = m_savedValues;
+                emit recordChanged();
+            }
+            throw;
+        }
+        Query last(db, QStringLiteral("SELECT last_insert_rowid()"));
+        last.step();
+        m_rowid = last.int64(0);
+        m_state = State::AtRecord;
+    } else {
+        QStringList sets;
+        int n = 1;
+        for (auto it = stored.constBegin(); it != stored.constEnd(); ++it)
+            sets << quoted(m_info.columns[it.key()].name) + QStringLiteral(" = ?%1").arg(n++);
+        Query q(db, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
+                        .arg(quoted(m_table), sets.join(QStringLiteral(", ")))
+                        .arg(n));
+        n = 1;
+        for (const QVariant& v : std::as_const(stored))
+            q.bind(n++, v);
+        q.bind(n, m_rowid);
+        q.step();
+        if (q.changes() == 0) {
+            m_pending.clear();
+            throw StoreError(QStringLiteral("The record of table \"%1\" was removed by another screen or "
+                                            "program before the change could be stored.")
+                                 .arg(m_table));
+        }
+    }
+    for (auto it = stored.constBegin(); it != stored.constEnd(); ++it)
+        m_values[it.key()] = it.value();
+    const int keyColumn = m_indexColumn.isEmpty() ? -1 : m_info.column(m_indexColumn);
+    m_key = keyColumn >= 0 ? m_values[keyColumn] : QVariant();
+    m_pending.clear();
+}
+
+void Cursor::resync() {
+    if (!m_connection || (m_state != State::AtRecord && m_state != State::Deleted))
+        return;
+    try {
+        if (!fetch(QStringLiteral("rowid = ?1"), QStringLiteral("rowid"), {m_rowid})) {
+            m_pending.clear();
+            m_state = State::Deleted;
+            m_values.fill(QVariant());
+        }
+    } catch (const StoreError&) {
+        m_state = State::Eof;
+        m_values.fill(QVariant());
+    }
+    emit recordChanged();
+}

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "platform/database.h"
+
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+#include <memory>
+
+// A bound record cursor: one table of one database file, an optional index that orders
+// the moves and serves Seek, and a current record whose fields screens show. Changes to
+// the current (or new) record wait as a pending record and are stored on the cursor's
+// next move, seek or refresh, when its screen closes, and, for changes made by handler
+// code, when the handler returns. Every move and seek is one indexed query.
+class Cursor : public QObject {
+    Q_OBJECT
+public:
+    explicit Cursor(QString recordSource, QObject* parent = nullptr);
+    ~Cursor() override;
+
+    void setDatabaseName(const QString& path) { m_databaseName = path; }
+    const QString& databaseName() const { return m_databaseName; }
+    const QString& recordSource() const { return m_table; }
+    bool isOpen() const { return m_connection != nullptr; }
+
+    // Stores the pending record, reopens the table on the database file named, drops the
+    // index and makes the first record in the table's own order current.
+    void refresh();
+
+    void setIndex(const QString& name);
+    const QString& index() const { return m_index; }
+
+    // Stores the pending record, then makes the first record whose index key equals key
+    // current. On no match the current record stays where it was and noMatch() is true.
+    void seek(const QString& comparison, const QString& key);
+    bool noMatch() const { return m_noMatch; }
+
+    void addNew();
+    void edit() {}
+    void setNull(const QString& field);
+    void update() { storePending(); }
+    void deleteRecord();
+
+    void moveFirst();
+    void moveNext();
+    void movePrevious();
+    void moveLast();
+
+    // True past the last record, on an empty table, after a delete and while closed.
+    bool eof() const { return m_state != State::AtRecord && m_state != State::Adding; }
+    bool isAdding() const { return m_state == State::Adding; }
+    bool isEmpty();
+    int recordCount();
+    int percentPosition();
+
+    bool hasField(const QString& field) const;
+    // The field as a screen shows it: the pending text, else the stored value as text.
+    QString text(const QString& field) const;
+    QVariant value(const QString& field) const;
+
+    // A write into a bound field. byCode marks a change made by handler code rather
+    // than typed by the user. Ignored while there is no current record.
+    void setText(const QString& field, const QString& text, bool byCode = true);
+    // Marks the field as holding no pending change.
+    void clearPending(const QString& field);
+    bool hasPending() const { return !m_pending.isEmpty(); }
+    bool hasCodePending() const;
+
+    void storePending();
+    void storeCodeChanges();
+    // Re-reads the current record after a rollback.
+    void resync();
+
+signals:
+    // The current record changed: bound fields reload their texts.
+    void recordChanged();
+
+private:
+    enum class State { Closed, AtRecord, Eof, Adding, Deleted };
+    struct Pending {
+        QString text;
+        bool byCode = true;
+    };
+
+    Connection& connection();
+    int fieldIndex(const QString& field) const; // throws when missing
+    QString selectList() const;
+    QString orderKey() const;
+    bool fetch(const QString& where, const QString& order, const QVariantList& params);
+    void loadRow(Query& q);
+    void becomeEof();
+    QVariant toStored(int column, const QString& text) const;
+    QString toText(int column, const QVariant& value) const;
+
+    QString m_table;
+    QString m_databaseName;
+    QString m_index;
+    QString m_indexColumn;
+    std::shared_ptr<Connection> m_connection;
+    TableInfo m_info;
+
+    State m_state = State::Closed;
+    qint64 m_rowid = 0;
+    QVariant m_key;
+    QVector<QVariant> m_values;
+    QMap<int, Pending> m_pending;
+    bool m_noMatch = false;
+
+    // where AddNew started, so that storing the new record returns there
+    State m_savedState = State::Eof;
+    qint64 m_savedRowid = 0;
+    QVariant m_savedKey;
+    QVector<QVariant> m_savedValues;
+
+    int m_walkPosition = 0;
+    int m_walkCount = -1;
+};

@@ -1,0 +1,330 @@
+#include "platform/database.h"
+
+#include "platform/cursor.h"
+
+#include <QFileInfo>
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+namespace {
+
+FieldKind kindOf(const QString& declared) {
+    const QString type = declared.toUpper();
+    if (type.contains(QLatin1String("DATE")))
+        return FieldKind::Date;
+    if (type.contains(QLatin1String("REAL")) || type.contains(QLatin1String("NUM")) ||
+        type.contains(QLatin1String("DOUB")) || type.contains(QLatin1String("FLOA")) ||
+        type.contains(QLatin1String("INT")))
+        return FieldKind::Number;
+    if (type.contains(QLatin1String("TEXT")) || type.contains(QLatin1String("CHAR")))
+        return FieldKind::Text;
+    return FieldKind::Any;
+}
+
+struct StoreState {
+    QHash<QString, std::weak_ptr<Connection>> connections;
+    QList<std::shared_ptr<Connection>> inTransaction;
+    QList<Cursor*> cursors;
+    int handlerDepth = 0;
+};
+
+StoreState& state() {
+    static StoreState s;
+    return s;
+}
+
+bool fileIdentity(const QString& path, quint64* device, quint64* inode) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    *device = quint64(st.st_dev);
+    *inode = quint64(st.st_ino);
+    return true;
+}
+
+} // namespace
+
+int TableInfo::column(const QString& name) const {
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+// ---------------------------------------------------------------- Query
+
+Query::Query(Connection& connection, const QString& sql) : m_connection(connection) {
+    m_stmt = connection.cachedStatement(sql, &m_owned);
+}
+
+Query::~Query() {
+    if (m_owned) {
+        sqlite3_finalize(m_stmt);
+    } else if (m_stmt) {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+    }
+}
+
+void Query::bind(int index, const QVariant& value) {
+    int rc = SQLITE_OK;
+    if (!value.isValid() || value.isNull()) {
+        rc = sqlite3_bind_null(m_stmt, index);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(m_stmt, index, value.toDouble());
+            break;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            rc = sqlite3_bind_int64(m_stmt, index, value.toLongLong());
+            break;
+        default: {
+            const QByteArray utf8 = value.toString().toUtf8();
+            rc = sqlite3_bind_text(m_stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        m_connection.fail(QStringLiteral("A value could not be passed to the database engine."), rc);
+}
+
+bool Query::step() {
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    sqlite3_reset(m_stmt);
+    m_connection.fail(QString(), sqlite3_extended_errcode(m_connection.handle()));
+}
+
+QVariant Query::value(int column) const {
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER:
+        return QVariant(double(sqlite3_column_int64(m_stmt, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_stmt, column));
+    default: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, column)));
+    }
+    }
+}
+
+qint64 Query::int64(int column) const { return sqlite3_column_int64(m_stmt, column); }
+
+int Query::changes() const { return sqlite3_changes(m_connection.handle()); }
+
+// ---------------------------------------------------------------- Connection
+
+Connection::~Connection() {
+    for (sqlite3_stmt* stmt : std::as_const(m_statements))
+        sqlite3_finalize(stmt);
+    if (m_db)
+        sqlite3_close_v2(m_db);
+}
+
+void Connection::fail(const QString& what, int code) const {
+    const QString engine = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(code));
+    QString plain = what;
+    if (plain.isEmpty()) {
+        switch (code & 0xff) {
+        case SQLITE_CONSTRAINT:
+            plain = QStringLiteral("The record could not be stored: its key is already taken by another record.");
+            break;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            plain = QStringLiteral("The database file \"%1\" is in use by another program, which holds it "
+                                   "locked. Try again when it has finished.")
+                        .arg(m_path);
+            break;
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+            plain = QStringLiteral("The database file \"%1\" cannot be written: it is read-only.").arg(m_path);
+            break;
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+            plain = QStringLiteral("The file \"%1\" is not a sound database file.").arg(m_path);
+            break;
+        case SQLITE_FULL:
+        case SQLITE_IOERR:
+            plain = QStringLiteral("The database file \"%1\" could not be read or written.").arg(m_path);
+            break;
+        default:
+            plain = QStringLiteral("The database engine reported a failure on \"%1\".").arg(m_path);
+        }
+    }
+    throw StoreError(plain + QStringLiteral("\n\n") + engine, code);
+}
+
+sqlite3_stmt* Connection::cachedStatement(const QString& sql, bool* owned) {
+    *owned = false;
+    sqlite3_stmt* stmt = m_statements.value(sql, nullptr);
+    if (stmt && !sqlite3_stmt_busy(stmt))
+        return stmt;
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt* fresh = nullptr;
+    const int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &fresh, nullptr);
+    if (rc != SQLITE_OK)
+        fail(QString(), rc);
+    if (stmt) {
+        *owned = true; // the cached one is in use further up the stack
+        return fresh;
+    }
+    m_statements.insert(sql, fresh);
+    return fresh;
+}
+
+void Connection::execute(const QString& sql) {
+    char* message = nullptr;
+    const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message);
+    sqlite3_free(message);
+    if (rc != SQLITE_OK)
+        fail(QString(), rc);
+}
+
+const TableInfo& Connection::table(const QString& name) {
+    auto it = m_tables.constFind(name);
+    if (it != m_tables.constEnd())
+        return *it;
+    TableInfo info;
+    info.name = name;
+    {
+        Query q(*this, QStringLiteral("SELECT name, type FROM pragma_table_info(?1)"));
+        q.bind(1, name);
+        while (q.step())
+            info.columns.append({q.value(0).toString(), kindOf(q.value(1).toString())});
+    }
+    if (info.columns.isEmpty())
+        throw StoreError(QStringLiteral("The database file \"%1\" has no table \"%2\". It is not a database "
+                                        "file of this system, or it is damaged.")
+                             .arg(m_path, name));
+    return *m_tables.insert(name, info);
+}
+
+QString Connection::indexColumn(const QString& index, const QString& tableName) {
+    const QString cacheKey = tableName + QLatin1Char('\n') + index;
+    auto it = m_indexes.constFind(cacheKey);
+    if (it != m_indexes.constEnd())
+        return *it;
+    QString column;
+    {
+        Query q(*this, QStringLiteral("SELECT ii.name FROM sqlite_master m, pragma_index_info(m.name) ii "
+                                      "WHERE m.type = 'index' AND m.name = ?1 AND m.tbl_name = ?2 "
+                                      "ORDER BY ii.seqno LIMIT 1"));
+        q.bind(1, index);
+        q.bind(2, tableName);
+        if (q.step())
+            column = q.value(0).toString();
+    }
+    if (column.isEmpty())
+        throw StoreError(QStringLiteral("The database file \"%1\" has no index \"%2\" on table \"%3\". It is "
+                                        "not a database file of this system, or it is damaged.")
+                             .arg(m_path, index, tableName));
+    m_indexes.insert(cacheKey, column);
+    return column;
+}
+
+bool Connection::inTransaction() const { return m_db && !sqlite3_get_autocommit(m_db); }
+
+void Connection::beginWrite() {
+    if (!Store::inHandler() || inTransaction())
+        return;
+    execute(QStringLiteral("BEGIN IMMEDIATE"));
+    Store::noteTransaction(shared_from_this());
+}
+
+void Connection::commit() {
+    if (inTransaction())
+        execute(QStringLiteral("COMMIT"));
+}
+
+void Connection::rollback() {
+    if (inTransaction())
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+// ---------------------------------------------------------------- Store
+
+std::shared_ptr<Connection> Store::connection(const QString& path) {
+    const QFileInfo info(path);
+    if (path.isEmpty())
+        throw StoreError(QStringLiteral("No database file is named in the settings."));
+    if (info.isDir())
+        throw StoreError(QStringLiteral("\"%1\" is a folder, not a database file.").arg(path));
+    if (!info.exists())
+        throw StoreError(QStringLiteral("The database file \"%1\" does not exist.").arg(path));
+    const QString key = info.absoluteFilePath();
+    quint64 device = 0, inode = 0;
+    fileIdentity(key, &device, &inode);
+
+    if (auto existing = state().connections.value(key).lock()) {
+        if (existing->m_device == device && existing->m_inode == inode)
+            return existing;
+    }
+    std::shared_ptr<Connection> connection(new Connection);
+    connection->m_path = path;
+    connection->m_device = device;
+    connection->m_inode = inode;
+    const int rc = sqlite3_open_v2(QFile::encodeName(key).constData(), &connection->m_db,
+                                   SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK)
+        connection->fail(QStringLiteral("The database file \"%1\" could not be opened.").arg(path), rc);
+    sqlite3_extended_result_codes(connection->m_db, 1);
+    sqlite3_busy_timeout(connection->m_db, 5000);
+    try {
+        connection->execute(QStringLiteral("PRAGMA synchronous=FULL"));
+        Query probe(*connection, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        probe.step();
+    } catch (const StoreError& e) {
+        throw StoreError(QStringLiteral("The file \"%1\" is not a database file of this system, or it is "
+                                        "damaged.\n\n%2")
+                             .arg(path, e.message().section(QStringLiteral("\n\n"), -1)));
+    }
+    state().connections.insert(key, connection);
+    return connection;
+}
+
+void Store::closeIdle(const QString& path) { state().connections.remove(QFileInfo(path).absoluteFilePath()); }
+
+void Store::registerCursor(Cursor* cursor) { state().cursors.append(cursor); }
+void Store::unregisterCursor(Cursor* cursor) { state().cursors.removeAll(cursor); }
+const QList<Cursor*>& Store::cursors() { return state().cursors; }
+
+void Store::enterHandler() { ++state().handlerDepth; }
+void Store::leaveHandler() { --state().handlerDepth; }
+bool Store::inHandler() { return state().handlerDepth > 0; }
+int Store::handlerDepth() { return state().handlerDepth; }
+
+void Store::noteTransaction(const std::shared_ptr<Connection>& connection) {
+    if (!state().inTransaction.contains(connection))
+        state().inTransaction.append(connection);
+}
+
+void Store::commitAll() {
+    const QList<Cursor*> cursors = state().cursors;
+    for (Cursor* cursor : cursors)
+        cursor->storeCodeChanges();
+    while (!state().inTransaction.isEmpty()) {
+        std::shared_ptr<Connection> connection = state().inTransaction.first();
+        connection->commit();
+        state().inTransaction.removeFirst();
+    }
+}
+
+void Store::rollbackAll() {
+    const QList<std::shared_ptr<Connection>> open = state().inTransaction;
+    state().inTransaction.clear();
+    for (const auto& connection : open)
+        connection->rollback();
+    const QList<Cursor*> cursors = state().cursors;
+    for (Cursor* cursor : cursors)
+        cursor->resync();
+}

@@ -1,0 +1,137 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <exception>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+class Cursor;
+
+// An engine error that ends the handler in which it happened: the handler's writes are
+// rolled back and the user is told, in a message box titled "Error", what went wrong.
+class StoreError : public std::exception {
+public:
+    explicit StoreError(QString message, int code = 0)
+        : m_message(std::move(message)), m_bytes(m_message.toUtf8()), m_code(code) {}
+    const QString& message() const { return m_message; }
+    // The engine's result code, 0 for errors found by the system itself.
+    int code() const { return m_code; }
+    bool isConstraint() const { return (m_code & 0xff) == 19; }
+    const char* what() const noexcept override { return m_bytes.constData(); }
+
+private:
+    QString m_message;
+    QByteArray m_bytes;
+    int m_code = 0;
+};
+
+enum class FieldKind { Text, Number, Date, Any };
+
+struct ColumnInfo {
+    QString name;
+    FieldKind kind = FieldKind::Text;
+};
+
+struct TableInfo {
+    QString name;
+    QList<ColumnInfo> columns;
+    int column(const QString& name) const; // case-insensitive, -1 when missing
+};
+
+class Connection;
+
+// One prepared statement of a connection, reset when it goes out of scope.
+class Query {
+public:
+    Query(Connection& connection, const QString& sql);
+    ~Query();
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    void bind(int index, const QVariant& value); // 1-based
+    bool step();                                 // true while a row is there; throws on error
+    QVariant value(int column) const;
+    qint64 int64(int column) const;
+    int changes() const;
+
+private:
+    Connection& m_connection;
+    sqlite3_stmt* m_stmt = nullptr;
+    bool m_owned = false;
+};
+
+// The one connection of this process to one database file. Opening never creates a
+// file: a missing file, a folder or a file that is not a database is an error.
+class Connection : public std::enable_shared_from_this<Connection> {
+public:
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    const QString& path() const { return m_path; }
+    sqlite3* handle() const { return m_db; }
+
+    const TableInfo& table(const QString& name);                 // throws when missing
+    QString indexColumn(const QString& index, const QString& table); // throws when missing
+
+    void beginWrite(); // starts the handler's transaction on this file when one is due
+    void commit();
+    void rollback();
+    bool inTransaction() const;
+
+    // Runs SQL that takes no parameters and returns no rows (schema, pragmas).
+    void execute(const QString& sql);
+
+    [[noreturn]] void fail(const QString& what, int code) const;
+    sqlite3_stmt* cachedStatement(const QString& sql, bool* owned);
+
+private:
+    friend class Store;
+    Connection() = default;
+    QString m_path;
+    sqlite3* m_db = nullptr;
+    quint64 m_device = 0, m_inode = 0;
+    QHash<QString, sqlite3_stmt*> m_statements;
+    QHash<QString, TableInfo> m_tables;
+    QHash<QString, QString> m_indexes;
+};
+
+// The process's connections and cursors, and the handler transaction: the writes of one
+// event handler form one transaction on each file it wrote, committed when the outermost
+// handler returns or before a modal dialog waits for the user.
+class Store {
+public:
+    static std::shared_ptr<Connection> connection(const QString& path); // throws
+    static void closeIdle(const QString& path); // drops the cached connection to path
+
+    static void registerCursor(Cursor* cursor);
+    static void unregisterCursor(Cursor* cursor);
+    static const QList<Cursor*>& cursors();
+
+    static void enterHandler();
+    static void leaveHandler();
+    static bool inHandler();
+    static int handlerDepth();
+
+    // Stores every record that handler code changed, then commits every open
+    // transaction. Throws on failure (the caller rolls back).
+    static void commitAll();
+    // Rolls back every open transaction and lets every cursor re-read its record.
+    static void rollbackAll();
+
+    static void noteTransaction(const std::shared_ptr<Connection>& connection);
+};
+
+// Marks one event handler for the handler transaction; nests.
+class HandlerScope {
+public:
+    HandlerScope() { Store::enterHandler(); }
+    ~HandlerScope() { Store::leaveHandler(); }
+    HandlerScope(const HandlerScope&) = delete;
+    HandlerScope& operator=(const HandlerScope&) = delete;
+};

@@ -1,0 +1,19 @@
+#include "platform/helplabel.h"
+
+#include "platform/screen.h"
+
+#include <QMouseEvent>
+
+HelpLabel::HelpLabel(Screen* screen, QString heading, QWidget* parent)
+    : QLabel(QStringLiteral("Help"), parent), m_screen(screen), m_heading(std::move(heading)) {
+    setObjectName(QStringLiteral("Help"));
+    setStyleSheet(QStringLiteral("QLabel { color: white; font-weight: bold; background: #808080; }"));
+    setAlignment(Qt::AlignCenter);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void HelpLabel::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        m_screen->showHelp(m_heading);
+    QLabel::mouseReleaseEvent(event);
+}

@@ -1,0 +1,96 @@
+#include "platform/screen.h"
+
+#include "platform/cursor.h"
+#include "platform/dialogs.h"
+#include "platform/screenregistry.h"
+#include "platform/textfile.h"
+#include "platform/validation.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QDir>
+#include <QEvent>
+
+namespace {
+QPointer<Screen>& lastActive() {
+    static QPointer<Screen> screen;
+    return screen;
+}
+} // namespace
+
+Screen::Screen(QString installDir, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_installDir(std::move(installDir)) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    Validation::install();
+}
+
+Screen::~Screen() = default;
+
+QString Screen::installPath(const QString& fileName) const { return QDir(m_installDir).filePath(fileName); }
+
+bool Screen::runHandler(const std::function<void()>& work) {
+    HandlerScope scope;
+    try {
+        work();
+        if (Store::handlerDepth() == 1)
+            Store::commitAll();
+        return true;
+    } catch (const StoreError& e) {
+        Store::rollbackAll();
+        Dialogs::showErrorNoCommit(e.message());
+    } catch (const std::exception& e) {
+        Store::rollbackAll();
+        Dialogs::showErrorNoCommit(QStringLiteral("An unexpected failure stopped the action; nothing of it "
+                                                  "was stored.\n\n%1")
+                                       .arg(QString::fromUtf8(e.what())));
+    }
+    return false;
+}
+
+void Screen::connectClick(QAbstractButton* button, std::function<void()> work) {
+    connect(button, &QAbstractButton::clicked, this, [this, work] { runHandler(work); });
+}
+
+void Screen::addValidation(QWidget* field, std::function<void(bool&)> rule) {
+    Validation::setRule(field, [this, rule](bool& cancel) {
+        if (!runHandler([&] { rule(cancel); }))
+            cancel = true;
+    });
+}
+
+void Screen::showHelp(const QString& heading) {
+    runHandler([&] {
+        TextFile::writeLines(installPath(QStringLiteral("HelpModuleItem.ini")), {heading});
+        ScreenRegistry::show(QStringLiteral("CorvathHelp"), m_installDir);
+    });
+}
+
+Screen* Screen::lastActivated() { return lastActive(); }
+void Screen::resetActivation() { lastActive() = nullptr; }
+
+void Screen::setFixedTwips(int width, int height) { setFixedSize(tw(width), tw(height)); }
+
+bool Screen::event(QEvent* event) {
+    const bool result = QWidget::event(event);
+    if (event->type() == QEvent::WindowActivate && lastActive() != this) {
+        lastActive() = this;
+        runHandler([this] { activate(); });
+    }
+    return result;
+}
+
+void Screen::closeEvent(QCloseEvent* event) {
+    const bool stored = runHandler([this] {
+        const auto cursors = findChildren<Cursor*>();
+        for (Cursor* cursor : cursors)
+            cursor->storePending();
+    });
+    if (stored)
+        event->accept();
+    else
+        event->ignore(); // the window stays open so that the user can correct the field
+}
+
+void placeTwips(QWidget* widget, int left, int top, int width, int height) {
+    widget->setGeometry(tw(left), tw(top), tw(width), tw(height));
+}

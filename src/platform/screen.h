@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QAbstractButton;
+class QCloseEvent;
+class Cursor;
+
+// The base of every window of the system. A screen exists at most once (see
+// ScreenRegistry); its activate() runs on the first show and whenever it becomes the
+// active window after another of the system's screens was active, not when it gets the
+// activation back from its own dialogs or from another application. Closing a screen
+// stores its cursors' pending records and destroys it.
+class Screen : public QWidget {
+    Q_OBJECT
+public:
+    explicit Screen(QString installDir, QWidget* parent = nullptr);
+    ~Screen() override;
+
+    const QString& installDir() const { return m_installDir; }
+    // A file of the installation folder, such as "PersonnelPos.ini".
+    QString installPath(const QString& fileName) const;
+
+    // Runs work as one event handler: its writes form one transaction, and an engine
+    // error rolls it back and is shown in a message box titled "Error". Returns false
+    // when the handler failed.
+    bool runHandler(const std::function<void()>& work);
+
+    // Connects a button's click to a handler of this screen.
+    template <class S>
+    void onClick(QAbstractButton* button, void (S::*handler)());
+
+    // A validate rule on a field: it runs before the focus leaves the field for another
+    // control of this window; setting cancel keeps the focus there and drops the click.
+    template <class S>
+    void onValidate(QWidget* field, void (S::*rule)(bool& cancel));
+
+    // Writes the heading to HelpModuleItem.ini and shows the help viewer.
+    void showHelp(const QString& heading);
+
+    static Screen* lastActivated();
+    // Forgets which screen was active (tests start each case afresh).
+    static void resetActivation();
+
+    // Sets a fixed client size given in twips (15 twips to the pixel).
+    void setFixedTwips(int width, int height);
+
+protected:
+    virtual void activate() {}
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void connectClick(QAbstractButton* button, std::function<void()> work);
+    void addValidation(QWidget* field, std::function<void(bool&)> rule);
+
+    QString m_installDir;
+};
+
+// Twips to pixels at 96 dpi.
+constexpr int tw(int twips) { return (twips + 7) / 15; }
+// Places a control at left, top, width x height given in twips.
+void placeTwips(QWidget* widget, int left, int top, int width, int height);
+
+template <class S>
+void Screen::onClick(QAbstractButton* button, void (S::*handler)()) {
+    S* self = static_cast<S*>(this);
+    connectClick(button, [self, handler] { (self->*handler)(); });
+}
+
+template <class S>
+void Screen::onValidate(QWidget* field, void (S::*rule)(bool& cancel)) {
+    S* self = static_cast<S*>(this);
+    addValidation(field, [self, rule](bool& cancel) { (self->*rule)(cancel); });
+}

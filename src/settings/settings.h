@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The seven settings files of the installation folder, through which screens hand state
+// to each other. Each read opens, reads and closes its file; each write replaces it.
+namespace Settings {
+
+inline const QString kPersonnelPos = QStringLiteral("PersonnelPos.ini");
+inline const QString kAttendancePos = QStringLiteral("AttendancePos.ini");
+inline const QString kCurrentEmployee = QStringLiteral("CurrentEmployee.ini");
+inline const QString kThisDepartment = QStringLiteral("ThisDepartment.ini");
+inline const QString kThisYear = QStringLiteral("ThisYear.ini");
+inline const QString kStandardComments = QStringLiteral("StandardComments.ini");
+inline const QString kHelpModuleItem = QStringLiteral("HelpModuleItem.ini");
+inline const QString kHelpText = QStringLiteral("CorvathHelp.txt");
+inline const QString kPersonnelDb = QStringLiteral("Personnel.mdb");
+inline const QString kAttendanceDb = QStringLiteral("Attendance.mdb");
+
+QString path(const QString& installDir, const QString& file);
+QString readFirstLine(const QString& installDir, const QString& file);
+QStringList readAllLines(const QString& installDir, const QString& file);
+// Replaces the file with one line ended by CR LF.
+bool writeLine(const QString& installDir, const QString& file, const QString& line, QString* error = nullptr);
+bool writeLines(const QString& installDir, const QString& file, const QStringList& lines, QString* error = nullptr);
+
+// The department filter text of a ThisDepartment.ini line: every space becomes "*", and
+// "*" goes before and after ("SALES OFFICE" gives "*SALES*OFFICE*", "ALL" gives "*ALL*").
+QString departmentFilterText(const QString& line);
+// Whether an employee of the department is listed under the filter text: the text is
+// exactly "*ALL*", or "*" + department + "*" occurs in it (case counts).
+bool departmentListed(const QString& filterText, const QString& department);
+
+} // namespace Settings

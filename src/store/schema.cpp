@@ -1,0 +1,70 @@
+#include "store/schema.h"
+
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace Schema {
+
+namespace {
+
+const char* const kPersonnelTable =
+    "CREATE TABLE Personnel ("
+    "ClockNo TEXT, Surname TEXT, FirstNames TEXT, Title TEXT, MaleFemale TEXT, "
+    "Address1 TEXT, Address2 TEXT, Address3 TEXT, Address4 TEXT, PostCode TEXT, TelephoneNo TEXT, "
+    "EMail TEXT, NINumber TEXT, DateOfBirth DATE, NextOfKin TEXT, Department TEXT, PayPeriod TEXT, "
+    "RatePerHour REAL, HrsMon REAL, HrsTues REAL, HrsWeds REAL, HrsThurs REAL, HrsFri REAL, HrsSat REAL, "
+    "HrsSun REAL, JobTitle TEXT, Comments TEXT, StartDate DATE, LeavingDate DATE, StartCode TEXT, "
+    "LeaveCode TEXT, HoursHoliday)";
+
+const char* const kMirrorTable =
+    "CREATE TABLE Personnel ("
+    "ClockNo TEXT, Surname TEXT, FirstNames TEXT, Department TEXT, StartDate DATE, LeavingDate DATE, "
+    "JobTitle TEXT, HrsMon REAL, HrsTues REAL, HrsWeds REAL, HrsThurs REAL, HrsFri REAL, HrsSat REAL, "
+    "HrsSun REAL)";
+
+} // namespace
+
+QStringList statements(File file) {
+    if (file == File::Personnel)
+        return {QString::fromLatin1(kPersonnelTable),
+                QStringLiteral("CREATE UNIQUE INDEX ClockNo ON Personnel (ClockNo)")};
+    return {
+        QStringLiteral("CREATE TABLE Attendance (AttendanceID TEXT, ClockNoYear TEXT, Year TEXT, "
+                       "LeaveCode TEXT, Time REAL, Comments TEXT)"),
+        QStringLiteral("CREATE TABLE AbsenceCodes (Code TEXT, Description TEXT)"),
+        QStringLiteral("CREATE TABLE Departments (DeptID TEXT, DepartmentDesc TEXT)"),
+        QStringLiteral("CREATE TABLE Years (YearID TEXT, January TEXT, February TEXT, March TEXT, April TEXT, "
+                       "May TEXT, June TEXT, July TEXT, August TEXT, September TEXT, October TEXT, "
+                       "November TEXT, December TEXT)"),
+        QString::fromLatin1(kMirrorTable),
+        QStringLiteral("CREATE UNIQUE INDEX AttendanceID ON Attendance (AttendanceID)"),
+        QStringLiteral("CREATE INDEX ClockNoYear ON Attendance (ClockNoYear)"),
+        QStringLiteral("CREATE UNIQUE INDEX Code ON AbsenceCodes (Code)"),
+        QStringLiteral("CREATE UNIQUE INDEX DeptID ON Departments (DeptID)"),
+        QStringLiteral("CREATE UNIQUE INDEX YearID ON Years (YearID)"),
+        QStringLiteral("CREATE UNIQUE INDEX ClockNo ON Personnel (ClockNo)"),
+    };
+}
+
+bool createDatabase(const QString& path, File file, QString* error) {
+    if (QFileInfo::exists(path)) {
+        if (error)
+            *error = QStringLiteral("%1 exists already.").arg(path);
+        return false;
+    }
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    QString sql = QStringLiteral("BEGIN;");
+    for (const QString& statement : statements(file))
+        sql += statement + QLatin1Char(';');
+    sql += QStringLiteral("COMMIT;");
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK && error)
+        *error = QStringLiteral("%1: %2").arg(path, QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+    sqlite3_close(db);
+    return rc == SQLITE_OK;
+}
+
+} // namespace Schema

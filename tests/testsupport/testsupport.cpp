@@ -1,0 +1,159 @@
+#include "testsupport.h"
+
+#include "app/screens.h"
+#include "platform/dialogs.h"
+#include "platform/screen.h"
+#include "setup.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <sqlite3.h>
+
+TestInstall::TestInstall(bool demo) : m_temp(std::make_unique<QTemporaryDir>()) {
+    m_dir = m_temp->path() + QStringLiteral("/Stavrel");
+    QStringList report;
+    if (!Setup::layOut(m_dir, demo, &report))
+        qWarning("setup failed: %s", qPrintable(report.join('\n')));
+}
+
+QString TestInstall::path(const QString& file) const { return m_dir + QLatin1Char('/') + file; }
+
+namespace TestSupport {
+
+void initTestCase() {
+    static bool registered = false;
+    if (!registered) {
+        registerScreens();
+        registered = true;
+    }
+    Dialogs::setTestMode(true);
+    Dialogs::setUnansweredHandler([](const DialogRecord& record) {
+        QTest::qFail(qPrintable(QStringLiteral("unanswered dialog \"%1\": %2").arg(record.title, record.prompt)),
+                     __FILE__, __LINE__);
+    });
+}
+
+void init() {
+    Dialogs::setTestMode(true);
+    Screen::resetActivation();
+}
+
+void cleanup() {
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget* w : windows)
+        if (w->isVisible())
+            w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    const int left = Dialogs::pendingAnswers();
+    Dialogs::setTestMode(true);
+    Screen::resetActivation();
+    if (left != 0)
+        QTest::qFail(qPrintable(QStringLiteral("%1 queued dialog answers were not used").arg(left)), __FILE__,
+                     __LINE__);
+}
+
+QStringList prompts() {
+    QStringList out;
+    for (const DialogRecord& r : Dialogs::records())
+        out << r.title + QLatin1Char('|') + r.prompt;
+    return out;
+}
+
+namespace {
+sqlite3* openDb(const QString& db) {
+    sqlite3* handle = nullptr;
+    if (sqlite3_open_v2(db.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        qWarning("cannot open %s", qPrintable(db));
+    sqlite3_busy_timeout(handle, 2000);
+    return handle;
+}
+
+QList<QVariantList> run(const QString& db, const QString& sql, const QVariantList& params) {
+    sqlite3* handle = openDb(db);
+    sqlite3_stmt* stmt = nullptr;
+    QList<QVariantList> out;
+    if (sqlite3_prepare_v2(handle, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK) {
+        qWarning("bad sql %s: %s", qPrintable(sql), sqlite3_errmsg(handle));
+        sqlite3_close(handle);
+        return out;
+    }
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant& p = params[i];
+        if (p.isNull())
+            sqlite3_bind_null(stmt, i + 1);
+        else if (p.typeId() == QMetaType::Double || p.typeId() == QMetaType::Int)
+            sqlite3_bind_double(stmt, i + 1, p.toDouble());
+        else
+            sqlite3_bind_text(stmt, i + 1, p.toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
+    }
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        QVariantList row;
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+            switch (sqlite3_column_type(stmt, c)) {
+            case SQLITE_NULL: row << QVariant(); break;
+            case SQLITE_INTEGER:
+            case SQLITE_FLOAT: row << sqlite3_column_double(stmt, c); break;
+            default: row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)));
+            }
+        }
+        out << row;
+    }
+    if (rc != SQLITE_DONE)
+        qWarning("sql failed %s: %s", qPrintable(sql), sqlite3_errmsg(handle));
+    sqlite3_finalize(stmt);
+    sqlite3_close(handle);
+    return out;
+}
+} // namespace
+
+void exec(const QString& db, const QString& sql, const QVariantList& params) { run(db, sql, params); }
+QList<QVariantList> rows(const QString& db, const QString& sql, const QVariantList& params) {
+    return run(db, sql, params);
+}
+QVariant scalar(const QString& db, const QString& sql, const QVariantList& params) {
+    const auto result = run(db, sql, params);
+    return result.isEmpty() || result.first().isEmpty() ? QVariant() : result.first().first();
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
+}
+
+bool showActive(QWidget* window) {
+    window->show();
+    window->raise();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    return QTest::qWaitForWindowActive(window);
+}
+
+bool activate(QWidget* window) { return showActive(window); }
+
+QAction* menuAction(QWidget* root, const QString& name) {
+    QAction* action = root->findChild<QAction*>(name);
+    if (!action) {
+        QTest::qFail(qPrintable(QStringLiteral("no menu item %1").arg(name)), __FILE__, __LINE__);
+        return nullptr;
+    }
+    if (!action->isEnabled())
+        QTest::qFail(qPrintable(QStringLiteral("menu item %1 is disabled").arg(name)), __FILE__, __LINE__);
+    return action;
+}
+
+void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
+
+} // namespace TestSupport

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QAction>
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVariant>
+#include <QWidget>
+
+#include <memory>
+
+// A fresh installation folder for one test, laid out by the setup program (without demo
+// data unless asked). Dialogs answer from the test's queue; a dialog the test did not
+// answer fails the test at once.
+class TestInstall {
+public:
+    explicit TestInstall(bool demo = false);
+    const QString& dir() const { return m_dir; }
+    QString path(const QString& file) const;
+    QString personnelDb() const { return path(QStringLiteral("Personnel.mdb")); }
+    QString attendanceDb() const { return path(QStringLiteral("Attendance.mdb")); }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_temp;
+    QString m_dir;
+};
+
+namespace TestSupport {
+
+// Call from initTestCase(): dialogs in test mode, screens registered.
+void initTestCase();
+// Call from init(): clears queued answers and recorded prompts, forgets the active screen.
+void init();
+// Call from cleanup(): closes every window, checks no answer was left unused.
+void cleanup();
+
+// The prompts of the dialogs shown since the last init(), "title|prompt" each.
+QStringList prompts();
+
+// Runs SQL on a database file (to prepare or to read back a test's data).
+void exec(const QString& db, const QString& sql, const QVariantList& params = {});
+QList<QVariantList> rows(const QString& db, const QString& sql, const QVariantList& params = {});
+QVariant scalar(const QString& db, const QString& sql, const QVariantList& params = {});
+
+QByteArray fileBytes(const QString& path);
+void writeBytes(const QString& path, const QByteArray& bytes);
+
+// Shows the widget and waits until it is the active window.
+bool showActive(QWidget* window);
+// Brings an open window back to the front and waits for its activation.
+bool activate(QWidget* window);
+
+// The menu item of that objectName under root; fails the test when it is disabled.
+QAction* menuAction(QWidget* root, const QString& name);
+
+// Clicks the widget's centre with the mouse, as a user would.
+void click(QWidget* widget);
+
+template <class T>
+T* child(QWidget* parent, const QString& name) {
+    T* found = parent->findChild<T*>(name);
+    if (!found)
+        qWarning("no child %s", qPrintable(name));
+    return found;
+}
+
+} // namespace TestSupport

@@ -1,0 +1,9 @@
+#include "setup.h"
+
+namespace Setup {
+
+QStringList helpText() {
+    return {QStringLiteral("Stavrel Personnel help")};
+}
+
+} // namespace Setup
