@@ -23,8 +23,10 @@ void bindField(QLineEdit* edit, Cursor* cursor, const QString& field) {
         reloading->active = false;
     };
     QObject::connect(cursor, &Cursor::recordChanged, edit, reload);
-    QObject::connect(edit, &QLineEdit::textChanged, cursor, [cursor, field, reloading](const QString& text) {
-        if (!reloading->active)
+    // a line edit tells typed changes by textEdited and leaves them marked modified;
+    // textChanged without the mark is a change made by code
+    QObject::connect(edit, &QLineEdit::textChanged, cursor, [edit, cursor, field, reloading](const QString& text) {
+        if (!reloading->active && !edit->isModified())
             cursor->setText(field, text, true);
     });
     QObject::connect(edit, &QLineEdit::textEdited, cursor, [cursor, field, reloading](const QString& text) {

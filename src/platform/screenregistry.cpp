@@ -2,6 +2,7 @@
 
 #include "platform/screen.h"
 
+#include <QGuiApplication>
 #include <QHash>
 #include <QPointer>
 
@@ -35,7 +36,8 @@ Screen* show(const QString& name, const QString& installDir) {
         registry().open.insert(name, screen);
     }
     screen->show();
-    screen->raise();
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) // it has no stacking order
+        screen->raise();
     screen->activateWindow();
     return screen;
 }

@@ -1,23 +1,30 @@
 #include "platform/textbox.h"
 
-TextBox::TextBox(QWidget* parent) : QLineEdit(parent) {
-    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (!isModified() || m_limit <= 0)
-            m_before = text;
-    });
-    connect(this, &QLineEdit::textEdited, this, &TextBox::onEdited);
-}
 
-void TextBox::onEdited(const QString& text) {
-    if (m_limit > 0 && text.size() > m_limit && text.size() > m_before.size()) {
-        // refuse the keystroke or paste that went past the limit
-        const int caret = cursorPosition() - int(text.size() - m_before.size());
-        const QString before = m_before;
-        setText(before);
-        setCursorPosition(qBound(0, caret, int(before.size())));
-        return;
-    }
-    m_before = text;
+ // namespace
+
+TextBox::TextBox(QWidget* parent) : QLineEdit(parent) {
+    // textEdited comes before textChanged, so m_previous still holds the text before
+    // a typed change when textEdited looks at it
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (!isModified() && !m_reverting)
+            m_allowed = int(this->text().size()); // set by code: kept whole
+        m_previous = this->text(); // not the signal's text, which is stale after a take-back
+    });
+    connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
+        // a keystroke or paste that goes past the limit is taken back; a text set by code
+        // that is longer than the limit may be shortened but not lengthened
+        if (m_limit > 0 && text.size() > qMax(m_limit, m_allowed) && text.size() > m_previous.size()) {
+            const int caret = cursorPosition() - int(text.size() - m_previous.size());
+            m_reverting = true;
+            setText(m_previous);
+            setModified(true);
+            m_reverting = false;
+            setCursorPosition(qBound(0, caret, int(m_previous.size())));
+            return;
+        }
+        m_allowed = qMin(m_allowed, int(text.size()));
+    });
 }
 
 TextArea::TextArea(QWidget* parent) : QPlainTextEdit(parent) {

@@ -13,9 +13,10 @@ public:
     int typingLimit() const { return m_limit; }
 
 private:
-    void onEdited(const QString& text);
     int m_limit = 0;
-    QString m_before;
+    int m_allowed = 0; // the limit, or the length of a longer text set by code
+    QString m_previous;
+    bool m_reverting = false;
 };
 
 // A text box of several lines. Its text parts lines by CR LF, as stored.

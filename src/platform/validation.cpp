@@ -4,6 +4,8 @@
 #include <QFocusEvent>
 #include <QHash>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWindow>
 
 namespace {
 const char* const kRuleProperty = "stavrelValidateRule";
@@ -65,22 +67,42 @@ bool Validation::runRuleOf(QWidget* field) {
 }
 
 bool Validation::eventFilter(QObject* watched, QEvent* event) {
-    if (m_running || !watched->isWidgetType())
+    if (m_running)
         return false;
-    auto* widget = static_cast<QWidget*>(watched);
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick: {
+    if (watched->isWindowType()) {
+        // A press is seen at its window, before the toolkit moves the focus to the
+        // control under the pointer.
+        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+            return false;
         m_passed = nullptr;
         QWidget* focus = QApplication::focusWidget();
-        if (!ruleOf(focus) || focus->window() != widget->window())
+        if (!ruleOf(focus))
             return false;
-        QWidget* taker = focusTaker(widget);
+        QWidget* top = focus->window();
+        if (top->windowHandle() != static_cast<QWindow*>(watched))
+            return false;
+        const QPoint at = top->mapFromGlobal(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+        QWidget* target = top->childAt(at);
+        QWidget* taker = target ? focusTaker(target) : nullptr;
         if (!taker || taker == focus || focus->isAncestorOf(taker))
             return false;
         if (!runRuleOf(focus))
             return true; // the click is dropped
         m_passed = focus;
+        return false;
+    }
+    if (!watched->isWidgetType())
+        return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        // A press delivered straight to a control (the toolkit has moved the focus
+        // already, and the FocusIn below has run the rule): drop it when refused.
+        if (m_dropPress) {
+            m_dropPress = false;
+            return true;
+        }
         return false;
     }
     case QEvent::KeyPress: {
@@ -103,8 +125,12 @@ bool Validation::eventFilter(QObject* watched, QEvent* event) {
             !previous->isAncestorOf(widget)) {
             const bool alreadyPassed = (m_passed == previous);
             m_passed = nullptr;
-            if (!alreadyPassed && !runRuleOf(previous))
-                return false; // the rule gave the focus back to its field
+            if (!alreadyPassed && !runRuleOf(previous)) {
+                // the rule gave the focus back to its field; a click that moved the
+                // focus is dropped too
+                m_dropPress = (reason == Qt::MouseFocusReason);
+                return false;
+            }
         }
         if (ruleOf(widget))
             m_current = widget;

@@ -32,4 +32,5 @@ private:
     bool m_running = false;
     QPointer<QWidget> m_current; // the field with a rule that last took the focus
     QPointer<QWidget> m_passed;  // a field whose rule already passed for this focus change
+    bool m_dropPress = false;    // a press whose focus change the rule refused
 };

@@ -135,7 +135,6 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
 
 bool showActive(QWidget* window) {
     window->show();
-    window->raise();
     window->activateWindow();
     QApplication::setActiveWindow(window);
     return QTest::qWaitForWindowActive(window);

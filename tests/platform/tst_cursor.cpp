@@ -1,0 +1,329 @@
+#include "platform/applocale.h"
+#include "platform/cursor.h"
+#include "platform/database.h"
+#include "testsupport.h"
+
+#include <QFile>
+
+using namespace TestSupport;
+
+// The bound record cursor against real database files of a fresh installation.
+class TstCursor : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TestSupport::initTestCase(); }
+    void init() { TestSupport::init(); }
+    void cleanup() { TestSupport::cleanup(); }
+
+    void movesFollowTheIndexOrTheTableOrder();
+    void seekFindsAndNoMatchKeepsTheRecord();
+    void emptyTableAndDeletingTheLastRecord();
+    void addNewIsStoredOnSeekMoveAndRefresh_data();
+    void addNewIsStoredOnSeekMoveAndRefresh();
+    void pendingEditIsStoredOnMove();
+    void twoCursorsSeeEachOthersRecords();
+    void edittingToNullStoresAtOnce();
+    void percentPositionRisesAlongAWalk();
+    void handlerTransactionRollsBackWholly();
+    void wrongKindOfValueIsRefusedAndKept();
+    void keyTakenIsAnErrorAndTheAddIsGivenUp();
+    void badDatabasePaths_data();
+    void badDatabasePaths();
+    void missingIndexIsAnError();
+    void everyMoveIsAnIndexedQuery();
+};
+
+namespace {
+void addCodes(const QString& db, const QStringList& codes) {
+    for (const QString& c : codes)
+        exec(db, QStringLiteral("INSERT INTO AbsenceCodes (Code, Description) VALUES (?1, ?2)"), {c, QStringLiteral("d") + c});
+}
+
+QStringList walk(Cursor& cursor, const QString& field) {
+    QStringList seen;
+    for (cursor.moveFirst(); !cursor.eof(); cursor.moveNext())
+        seen << cursor.text(field);
+    return seen;
+}
+} // namespace
+
+void TstCursor::movesFollowTheIndexOrTheTableOrder() {
+    TestInstall install;
+    addCodes(install.attendanceDb(), {QStringLiteral("S"), QStringLiteral("H"), QStringLiteral("h"), QStringLiteral("A")});
+    Cursor c(QStringLiteral("AbsenceCodes"));
+    c.setDatabaseName(install.attendanceDb());
+    c.refresh();
+    QCOMPARE(c.text(QStringLiteral("Code")), QStringLiteral("S"));
+    QCOMPARE(walk(c, QStringLiteral("Code")), (QStringList{"S", "H", "h", "A"}));
+    c.setIndex(QStringLiteral("Code"));
+    // byte order: capitals before small letters
+    QCOMPARE(walk(c, QStringLiteral("Code")), (QStringList{"A", "H", "S", "h"}));
+    c.moveLast();
+    QCOMPARE(c.text(QStringLiteral("Code")), QStringLiteral("h"));
+    c.movePrevious();
+    QCOMPARE(c.text(QStringLiteral("Code")), QStringLiteral("S"));
+    c.moveFirst();
+    c.movePrevious(); // stays on the first
+    QCOMPARE(c.text(QStringLiteral("Code")), QStringLiteral("A"));
+    QCOMPARE(c.recordCount(), 4);
+}
+
+void TstCursor::seekFindsAndNoMatchKeepsTheRecord() {
+    TestInstall install;
+    addCodes(install.attendanceDb(), {QStringLiteral("S"), QStringLiteral("H")});
+    Cursor c(QStringLiteral("AbsenceCodes"));
+    c.setDatabaseName(install.attendanceDb());
+    c.refresh();
+    c.setIndex(QStringLiteral("Code"));
+    c.seek(QStringLiteral("="), QStringLiteral("H"));
+    QVERIFY(!c.noMatch());
+    QCOMPARE(c.text(QStringLiteral("Description")), QStringLiteral("dH"));
+    c.seek(QStringLiteral("="), QStringLiteral("h")); // texts compare byte for byte
+    QVERIFY(c.noMatch());
+    QCOMPARE(c.text(QStringLiteral("Code")), QStringLiteral("H"));
+    c.moveNext();
+    QCOMPARE(c.text(QStringLiteral("Code")), QStringLiteral("S"));
+}
+
+void TstCursor::emptyTableAndDeletingTheLastRecord() {
+    TestInstall install;
+    Cursor c(QStringLiteral("Departments"));
+    c.setDatabaseName(install.attendanceDb());
+    c.refresh();
+    QVERIFY(c.eof());
+    QCOMPARE(c.text(QStringLiteral("DeptID")), QString());
+    c.moveNext();
+    c.movePrevious();
+    c.moveLast();
+    QVERIFY(c.eof());
+    c.setText(QStringLiteral("DeptID"), QStringLiteral("X")); // nothing to write into
+    c.moveFirst();
+    QCOMPARE(scalar(install.attendanceDb(), "SELECT count(*) FROM Departments").toInt(), 0);
+
+    exec(install.attendanceDb(), "INSERT INTO Departments (DeptID) VALUES ('SALES')");
+    c.refresh();
+    QCOMPARE(c.text(QStringLiteral("DeptID")), QStringLiteral("SALES"));
+    c.deleteRecord();
+    c.moveFirst();
+    QVERIFY(c.eof());
+    QCOMPARE(c.text(QStringLiteral("DeptID")), QString());
+    QCOMPARE(scalar(install.attendanceDb(), "SELECT count(*) FROM Departments").toInt(), 0);
+}
+
+void TstCursor::addNewIsStoredOnSeekMoveAndRefresh_data() {
+    QTest::addColumn<int>("how");
+    QTest::newRow("seek") << 0;
+    QTest::newRow("move") << 1;
+    QTest::newRow("refresh") << 2;
+    QTest::newRow("store at close") << 3;
+}
+
+void TstCursor::addNewIsStoredOnSeekMoveAndRefresh() {
+    QFETCH(int, how);
+    TestInstall install;
+    addCodes(install.attendanceDb(), {QStringLiteral("S")});
+    Cursor c(QStringLiteral("AbsenceCodes"));
+    c.setDatabaseName(install.attendanceDb());
+    c.refresh();
+    c.setIndex(QStringLiteral("Code"));
+    c.addNew();
+    QCOMPARE(c.text(QStringLiteral("Code")), QString());
+    c.setText(QStringLiteral("Code"), QStringLiteral("T"));
+    QCOMPARE(scalar(install.attendanceDb(), "SELECT count(*) FROM AbsenceCodes").toInt(), 1);
+    switch (how) {
+    case 0:
+        c.seek(QStringLiteral("="), QStringLiteral("T"));
+        QVERIFY(!c.noMatch());
+        QCOMPARE(c.text(QStringLiteral("Code")), QStringLiteral("T"));
+        break;
+    case 1: c.moveFirst(); break;
+    case 2: c.refresh(); break;
+    case 3: c.storePending(); break;
+    }
+    QCOMPARE(scalar(install.attendanceDb(), "SELECT count(*) FROM AbsenceCodes WHERE Code = 'T' AND Description IS NULL").toInt(), 1);
+}
+
+void TstCursor::pendingEditIsStoredOnMove() {
+    TestInstall install;
+    addCodes(install.attendanceDb(), {QStringLiteral("S"), QStringLiteral("H")});
+    Cursor c(QStringLiteral("AbsenceCodes"));
+    c.setDatabaseName(install.attendanceDb());
+    c.refresh();
+    c.setText(QStringLiteral("Description"), QStringLiteral("Sickness"), false);
+    QCOMPARE(c.text(QStringLiteral("Description")), QStringLiteral("Sickness"));
+    QCOMPARE(scalar(install.attendanceDb(), "SELECT Description FROM AbsenceCodes WHERE Code='S'").toString(), QStringLiteral("dS"));
+    c.moveNext();
+    QCOMPARE(scalar(install.attendanceDb(), "SELECT Description FROM AbsenceCodes WHERE Code='S'").toString(), QStringLiteral("Sickness"));
+}
+
+void TstCursor::twoCursorsSeeEachOthersRecords() {
+    TestInstall install;
+    Cursor shown(QStringLiteral("Departments")), find(QStringLiteral("Departments"));
+    for (Cursor* c : {&shown, &find}) {
+        c->setDatabaseName(install.attendanceDb());
+        c->refresh();
+        c->setIndex(QStringLiteral("DeptID"));
+    }
+    shown.addNew();
+    shown.setText(QStringLiteral("DeptID"), QStringLiteral("SALES"));
+    shown.seek(QStringLiteral("="), QStringLiteral("SALES"));
+    find.seek(QStringLiteral("="), QStringLiteral("SALES"));
+    QVERIFY(!find.noMatch());
+    find.deleteRecord();
+    shown.moveFirst();
+    QVERIFY(shown.eof());
+}
+
+void TstCursor::edittingToNullStoresAtOnce() {
+    TestInstall install;
+    exec(install.personnelDb(), "INSERT INTO Personnel (ClockNo, Surname, LeavingDate) VALUES ('1', 'Smith', '2003-02-01')");
+    Cursor c(QStringLiteral("Personnel"));
+    c.setDatabaseName(install.personnelDb());
+    c.refresh();
+    QCOMPARE(c.text(QStringLiteral("LeavingDate")), AppLocale::dateText(QDate(2003, 2, 1)));
+    c.setText(QStringLiteral("Surname"), QStringLiteral("Jones"), false);
+    c.clearPending(QStringLiteral("LeavingDate"));
+    c.edit();
+    c.setNull(QStringLiteral("LeavingDate"));
+    c.update();
+    const auto row = rows(install.personnelDb(), "SELECT Surname, LeavingDate FROM Personnel").first();
+    QCOMPARE(row[0].toString(), QStringLiteral("Jones"));
+    QVERIFY(row[1].isNull());
+}
+
+void TstCursor::percentPositionRisesAlongAWalk() {
+    TestInstall install;
+    addCodes(install.attendanceDb(), {"A", "B", "C", "D"});
+    Cursor c(QStringLiteral("AbsenceCodes"));
+    c.setDatabaseName(install.attendanceDb());
+    c.refresh();
+    QList<int> seen;
+    for (c.moveFirst(); !c.eof(); c.moveNext())
+        seen << c.percentPosition();
+    seen << c.percentPosition();
+    QCOMPARE(seen, (QList<int>{0, 25, 50, 75, 100}));
+}
+
+void TstCursor::handlerTransactionRollsBackWholly() {
+    TestInstall install;
+    addCodes(install.attendanceDb(), {"A", "B"});
+    Cursor c(QStringLiteral("AbsenceCodes"));
+    c.setDatabaseName(install.attendanceDb());
+    c.refresh();
+    bool failed = false;
+    {
+        HandlerScope scope;
+        try {
+            c.setText(QStringLiteral("Description"), QStringLiteral("changed"));
+            c.moveNext();               // stores the first record inside the handler
+            c.setText(QStringLiteral("Code"), QStringLiteral("A"));
+            c.moveFirst();              // key taken: the handler fails
+        } catch (const StoreError& e) {
+            failed = true;
+            QVERIFY(e.isConstraint());
+            Store::rollbackAll();
+        }
+    }
+    QVERIFY(failed);
+    QCOMPARE(scalar(install.attendanceDb(), "SELECT Description FROM AbsenceCodes WHERE Code='A'").toString(), QStringLiteral("dA"));
+    QCOMPARE(scalar(install.attendanceDb(), "SELECT count(*) FROM AbsenceCodes WHERE Code='B'").toInt(), 1);
+}
+
+void TstCursor::wrongKindOfValueIsRefusedAndKept() {
+    TestInstall install;
+    exec(install.personnelDb(), "INSERT INTO Personnel (ClockNo) VALUES ('1')");
+    exec(install.personnelDb(), "INSERT INTO Personnel (ClockNo) VALUES ('2')");
+    Cursor c(QStringLiteral("Personnel"));
+    c.setDatabaseName(install.personnelDb());
+    c.refresh();
+    c.setText(QStringLiteral("HrsMon"), QStringLiteral("abc"), false);
+    QVERIFY_THROWS_EXCEPTION(StoreError, c.moveNext());
+    QCOMPARE(c.text(QStringLiteral("ClockNo")), QStringLiteral("1"));
+    QCOMPARE(c.text(QStringLiteral("HrsMon")), QStringLiteral("abc"));
+    c.setText(QStringLiteral("HrsMon"), QStringLiteral("7.5"), false);
+    c.moveNext();
+    QCOMPARE(scalar(install.personnelDb(), "SELECT HrsMon FROM Personnel WHERE ClockNo='1'").toDouble(), 7.5);
+}
+
+void TstCursor::keyTakenIsAnErrorAndTheAddIsGivenUp() {
+    TestInstall install;
+    addCodes(install.attendanceDb(), {"A"});
+    Cursor c(QStringLiteral("AbsenceCodes"));
+    c.setDatabaseName(install.attendanceDb());
+    c.refresh();
+    c.addNew();
+    c.setText(QStringLiteral("Code"), QStringLiteral("A"));
+    QVERIFY_THROWS_EXCEPTION(StoreError, c.moveFirst());
+    QVERIFY(!c.isAdding());
+    c.moveFirst();
+    QCOMPARE(c.text(QStringLiteral("Code")), QStringLiteral("A"));
+    QCOMPARE(scalar(install.attendanceDb(), "SELECT count(*) FROM AbsenceCodes").toInt(), 1);
+}
+
+void TstCursor::badDatabasePaths_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("missing") << "Nothing.mdb" << QByteArray() << "does not exist";
+    QTest::newRow("folder") << "" << QByteArray() << "is a folder";
+    QTest::newRow("not a database") << "Text.mdb" << QByteArray("hello, this is text\r\n") << "not a database file";
+    QTest::newRow("empty name") << "<none>" << QByteArray() << "No database file";
+}
+
+void TstCursor::badDatabasePaths() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, expected);
+    TestInstall install;
+    QString path = name == "<none>" ? QString() : install.path(name);
+    if (!content.isEmpty())
+        writeBytes(path, content);
+    const QStringList before = QDir(install.dir()).entryList(QDir::Files);
+    Cursor c(QStringLiteral("Departments"));
+    c.setDatabaseName(path);
+    try {
+        c.refresh();
+        QFAIL("refresh should fail");
+    } catch (const StoreError& e) {
+        QVERIFY2(e.message().contains(expected), qPrintable(e.message()));
+    }
+    QVERIFY(c.eof());
+    c.moveNext();
+    c.seek(QStringLiteral("="), QStringLiteral("x"));
+    QVERIFY(c.noMatch());
+    QVERIFY_THROWS_EXCEPTION(StoreError, c.addNew());
+    QCOMPARE(QDir(install.dir()).entryList(QDir::Files), before); // nothing created
+}
+
+void TstCursor::missingIndexIsAnError() {
+    TestInstall install;
+    exec(install.attendanceDb(), "DROP INDEX DeptID");
+    Cursor c(QStringLiteral("Departments"));
+    c.setDatabaseName(install.attendanceDb());
+    c.refresh();
+    try {
+        c.setIndex(QStringLiteral("DeptID"));
+        QFAIL("setIndex should fail");
+    } catch (const StoreError& e) {
+        QVERIFY(e.message().contains(QStringLiteral("has no index \"DeptID\"")));
+    }
+    exec(install.attendanceDb(), "DROP TABLE Years");
+    Cursor years(QStringLiteral("Years"));
+    years.setDatabaseName(install.attendanceDb());
+    QVERIFY_THROWS_EXCEPTION(StoreError, years.refresh());
+}
+
+void TstCursor::everyMoveIsAnIndexedQuery() {
+    TestInstall install;
+    const auto plan = rows(install.attendanceDb(),
+                           "EXPLAIN QUERY PLAN SELECT rowid FROM Attendance WHERE (\"ClockNoYear\", rowid) > (?1, ?2) "
+                           "ORDER BY \"ClockNoYear\", rowid LIMIT 1",
+                           {QStringLiteral("1/07"), 3.0});
+    QVERIFY(!plan.isEmpty());
+    QVERIFY2(plan.last().last().toString().contains(QStringLiteral("INDEX ClockNoYear")),
+             qPrintable(plan.last().last().toString()));
+}
+
+QTEST_MAIN(TstCursor)
+#include "tst_cursor.moc"
