@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs the dependencies, builds from scratch and runs every test offscreen.
+# STAVREL_SANITIZE=1 builds with AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+build=build-test
+sanitize=OFF
+if [ "${STAVREL_SANITIZE:-0}" = 1 ]; then build=build-sanitize; sanitize=ON; fi
+rm -rf "$build"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTAVREL_SANITIZE=$sanitize > /dev/null
+cmake --build "$build"
+cd "$build"
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2
