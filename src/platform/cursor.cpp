@@ -438,6 +438,17 @@ void Cursor::storePending() {
 }
 
 void Cursor::resync() {
+    // What handler code wrote into the record was part of the rolled-back handler, so it
+    // goes too; what the user typed stays on screen for correction.
+    for (auto it = m_pending.begin(); it != m_pending.end();)
+        it = it->byCode ? m_pending.erase(it) : std::next(it);
+    if (m_state == State::Adding && m_pending.isEmpty()) {
+        m_state = m_savedState;
+        m_rowid = m_savedRowid;
+        m_key = m_savedKey;
+        m_values = m_savedValues;
+        emit recordChanged();
+    }
     if (!m_connection || (m_state != State::AtRecord && m_state != State::Deleted))
         return;
     try {

@@ -27,6 +27,7 @@ struct StoreState {
     QList<std::shared_ptr<Connection>> inTransaction;
     QList<Cursor*> cursors;
     int handlerDepth = 0;
+    int busyTimeout = 5000;
 };
 
 StoreState& state() {
@@ -278,7 +279,7 @@ std::shared_ptr<Connection> Store::connection(const QString& path) {
     if (rc != SQLITE_OK)
         connection->fail(QStringLiteral("The database file \"%1\" could not be opened.").arg(path), rc);
     sqlite3_extended_result_codes(connection->m_db, 1);
-    sqlite3_busy_timeout(connection->m_db, 5000);
+    sqlite3_busy_timeout(connection->m_db, state().busyTimeout);
     try {
         connection->execute(QStringLiteral("PRAGMA synchronous=FULL"));
         Query probe(*connection, QStringLiteral("SELECT count(*) FROM sqlite_master"));
@@ -293,6 +294,8 @@ std::shared_ptr<Connection> Store::connection(const QString& path) {
 }
 
 void Store::closeIdle(const QString& path) { state().connections.remove(QFileInfo(path).absoluteFilePath()); }
+
+void Store::setBusyTimeout(int milliseconds) { state().busyTimeout = milliseconds; }
 
 void Store::registerCursor(Cursor* cursor) { state().cursors.append(cursor); }
 void Store::unregisterCursor(Cursor* cursor) { state().cursors.removeAll(cursor); }

@@ -1,0 +1,179 @@
+#include "platform/cursor.h"
+#include "platform/dialogs.h"
+#include "platform/screen.h"
+#include "settings/settings.h"
+#include "store/maintenance.h"
+#include "testsupport.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <sqlite3.h>
+
+using namespace TestSupport;
+
+class TstStore : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TestSupport::initTestCase(); }
+    void init() { TestSupport::init(); }
+    void cleanup() { TestSupport::cleanup(); }
+
+    void setupFilesOpenInTheSqliteShell_data();
+    void setupFilesOpenInTheSqliteShell();
+    void handlerFailureStoresNothingOfIt();
+    void lockHeldByAnotherProgramIsReported();
+    void repairOfASoundFile();
+    void repairRebuildsADamagedFile();
+    void repairOfAMissingFileIsAnError();
+    void compactionWritesACopy();
+};
+
+void TstStore::setupFilesOpenInTheSqliteShell_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("tables");
+    QTest::addColumn<QString>("indexes");
+    QTest::newRow("personnel") << "Personnel.mdb" << "Personnel" << "ClockNo";
+    QTest::newRow("attendance") << "Attendance.mdb" << "AbsenceCodes Attendance Departments Personnel Years"
+                                << "AttendanceID ClockNo ClockNoYear Code DeptID YearID";
+}
+
+void TstStore::setupFilesOpenInTheSqliteShell() {
+    QFETCH(QString, file);
+    QFETCH(QString, tables);
+    QFETCH(QString, indexes);
+    if (QStandardPaths::findExecutable("sqlite3").isEmpty())
+        QSKIP("no sqlite3 shell");
+    TestInstall install;
+    auto shell = [&](const QString& command) {
+        QProcess p;
+        p.start("sqlite3", {install.path(file), command});
+        p.waitForFinished();
+        return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+    };
+    QCOMPARE(shell("SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_master WHERE type='table' ORDER BY name)"), tables);
+    QCOMPARE(shell("SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_master WHERE type='index' ORDER BY name)"), indexes);
+    QCOMPARE(shell("PRAGMA integrity_check"), QStringLiteral("ok"));
+}
+
+namespace {
+// A screen whose one handler writes two records, the second of which fails.
+class TwoWrites : public Screen {
+public:
+    explicit TwoWrites(const QString& dir) : Screen(dir), codes(new Cursor("AbsenceCodes", this)) {}
+    void activate() override {
+        codes->setDatabaseName(Settings::readFirstLine(installDir(), Settings::kAttendancePos));
+        codes->refresh();
+        codes->setIndex("Code");
+    }
+    void addTwo(const QString& first, const QString& second) {
+        for (const QString& code : {first, second}) {
+            codes->addNew();
+            codes->setText("Code", code);
+            codes->seek("=", code);
+        }
+    }
+    Cursor* codes;
+};
+} // namespace
+
+void TstStore::handlerFailureStoresNothingOfIt() {
+    TestInstall install;
+    exec(install.attendanceDb(), "INSERT INTO AbsenceCodes (Code) VALUES ('S')");
+    TwoWrites screen(install.dir());
+    QVERIFY(showActive(&screen));
+    Dialogs::queueAnswer(MsgAnswer::Ok);
+    QVERIFY(!screen.runHandler([&] { screen.addTwo("H", "S"); }));
+    QCOMPARE(scalar(install.attendanceDb(), "SELECT group_concat(Code) FROM AbsenceCodes").toString(), QStringLiteral("S"));
+    QCOMPARE(Dialogs::records().size(), 1);
+    QCOMPARE(Dialogs::records().first().title, QStringLiteral("Error"));
+    QVERIFY(Dialogs::records().first().prompt.contains("key is already taken"));
+    // the screen stays usable
+    QVERIFY(screen.runHandler([&] { screen.addTwo("H", "C"); }));
+    QCOMPARE(scalar(install.attendanceDb(), "SELECT group_concat(Code) FROM (SELECT Code FROM AbsenceCodes ORDER BY Code)").toString(),
+             QStringLiteral("C,H,S"));
+}
+
+void TstStore::lockHeldByAnotherProgramIsReported() {
+    Store::setBusyTimeout(200);
+    TestInstall install;
+    TwoWrites screen(install.dir());
+    QVERIFY(showActive(&screen));
+    sqlite3* other = nullptr;
+    sqlite3_open(install.attendanceDb().toUtf8().constData(), &other);
+    sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO Departments (DeptID) VALUES ('X')", nullptr, nullptr, nullptr);
+    Dialogs::queueAnswer(MsgAnswer::Ok);
+    QVERIFY(!screen.runHandler([&] { screen.addTwo("H", "C"); }));
+    QVERIFY(Dialogs::records().first().prompt.contains("in use by another program"));
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    Store::setBusyTimeout(5000);
+    QCOMPARE(scalar(install.attendanceDb(), "SELECT count(*) FROM AbsenceCodes").toInt(), 0);
+    QVERIFY(screen.runHandler([&] { screen.addTwo("H", "C"); }));
+    QCOMPARE(scalar(install.attendanceDb(), "SELECT count(*) FROM AbsenceCodes").toInt(), 2);
+}
+
+void TstStore::repairOfASoundFile() {
+    TestInstall install;
+    exec(install.attendanceDb(), "INSERT INTO AbsenceCodes VALUES ('H', 'Holiday')");
+    const QByteArray before = fileBytes(install.attendanceDb());
+    QVERIFY(Maintenance::repairDatabase(install.attendanceDb()).isEmpty());
+    QCOMPARE(fileBytes(install.attendanceDb()), before);
+}
+
+void TstStore::repairRebuildsADamagedFile() {
+    TestInstall install;
+    const QString db = install.attendanceDb();
+    for (int i = 0; i < 400; ++i)
+        exec(db, "INSERT INTO Attendance (AttendanceID, ClockNoYear, Comments) VALUES (?1, '1/07', ?2)",
+             {QStringLiteral("1/2007/%1").arg(i, 4, 10, QChar('0')), QString(60, QChar('x'))});
+    exec(db, "INSERT INTO AbsenceCodes VALUES ('H', 'Holiday')");
+    // damage the head of one page in the middle of the file
+    const int pageSize = scalar(db, "PRAGMA page_size").toInt();
+    QByteArray bytes = fileBytes(db);
+    QVERIFY(bytes.size() > 6 * pageSize);
+    for (int i = 0; i < 64; ++i)
+        bytes[4 * pageSize + i] = char(0xA5);
+    writeBytes(db, bytes);
+    QVERIFY(rows(db, "PRAGMA integrity_check").first().first().toString() != "ok");
+    const auto errors = Maintenance::repairDatabase(db);
+    QVERIFY2(errors.isEmpty(), errors.isEmpty() ? "" : qPrintable(errors.first().description));
+    QVERIFY(QFile::exists(db + ".damaged"));
+    QCOMPARE(rows(db, "PRAGMA integrity_check").first().first().toString(), QStringLiteral("ok"));
+    QCOMPARE(scalar(db, "SELECT Description FROM AbsenceCodes WHERE Code='H'").toString(), QStringLiteral("Holiday"));
+    const int kept = scalar(db, "SELECT count(*) FROM Attendance").toInt();
+    QVERIFY2(kept > 0 && kept <= 400, qPrintable(QString::number(kept)));
+    QCOMPARE(scalar(db, "SELECT count(*) FROM sqlite_master WHERE type='index'").toInt(), 6);
+}
+
+void TstStore::repairOfAMissingFileIsAnError() {
+    TestInstall install;
+    const auto errors = Maintenance::repairDatabase(install.path("Nothing.mdb"));
+    QCOMPARE(errors.size(), 1);
+    QVERIFY(errors.first().number != 0);
+    QVERIFY(!QFile::exists(install.path("Nothing.mdb")));
+    const QString text = install.path("Text.mdb");
+    writeBytes(text, QByteArray(4096, 'x'));
+    QVERIFY(!Maintenance::repairDatabase(text).isEmpty());
+    QCOMPARE(fileBytes(text), QByteArray(4096, 'x'));
+}
+
+void TstStore::compactionWritesACopy() {
+    TestInstall install;
+    exec(install.personnelDb(), "INSERT INTO Personnel (ClockNo, Surname) VALUES ('1', 'Smith')");
+    const QByteArray live = fileBytes(install.personnelDb());
+    const QString copy = install.path("CompactVersionPersonnel.mdb");
+    QVERIFY(Maintenance::compactDatabase(install.personnelDb(), copy).isEmpty());
+    QCOMPARE(fileBytes(install.personnelDb()), live);
+    QCOMPARE(scalar(copy, "SELECT Surname FROM Personnel").toString(), QStringLiteral("Smith"));
+    const auto again = Maintenance::compactDatabase(install.personnelDb(), copy);
+    QCOMPARE(again.size(), 1); // the target must not exist
+    QVERIFY(again.first().description.contains("exists already"));
+    QVERIFY(!Maintenance::compactDatabase(install.path("Missing.mdb"), install.path("Other.mdb")).isEmpty());
+    QVERIFY(!QFile::exists(install.path("Other.mdb")));
+}
+
+QTEST_MAIN(TstStore)
+#include "tst_store.moc"
