@@ -126,9 +126,9 @@ void TstStore::repairOfASoundFile() {
 void TstStore::repairRebuildsADamagedFile() {
     TestInstall install;
     const QString db = install.attendanceDb();
-    for (int i = 0; i < 400; ++i)
-        exec(db, "INSERT INTO Attendance (AttendanceID, ClockNoYear, Comments) VALUES (?1, '1/07', ?2)",
-             {QStringLiteral("1/2007/%1").arg(i, 4, 10, QChar('0')), QString(60, QChar('x'))});
+    exec(db, "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 399) "
+             "INSERT INTO Attendance (AttendanceID, ClockNoYear, Comments) "
+             "SELECT printf('1/2007/%04d', i), '1/07', printf('%.60c', 'x') FROM n");
     exec(db, "INSERT INTO AbsenceCodes VALUES ('H', 'Holiday')");
     // damage the head of one page in the middle of the file
     const int pageSize = scalar(db, "PRAGMA page_size").toInt();
