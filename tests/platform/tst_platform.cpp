@@ -4,6 +4,7 @@
 #include "platform/codepage.h"
 #include "platform/cursor.h"
 #include "platform/dialogs.h"
+#include "platform/printing.h"
 #include "platform/screen.h"
 #include "platform/sortedboxes.h"
 #include "platform/textbox.h"
@@ -12,6 +13,7 @@
 #include "testsupport.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -94,6 +96,7 @@ private slots:
     void closingStoresPending();
     void typingLimitLimitsTypingOnly();
     void sortedBoxesIgnoreCase();
+    void printingPutsEachWindowOnAPage();
 
     void menuTreeAndMainWindow();
     void activationGivesWritePermissionBack();
@@ -265,6 +268,24 @@ void TstPlatform::sortedBoxesIgnoreCase() {
         items << combo.list(i);
     QCOMPARE(items, (QStringList{"  | 7", "A", "a", "b", "c"}));
     QCOMPARE(combo.list(99), QString());
+}
+
+void TstPlatform::printingPutsEachWindowOnAPage() {
+    QTemporaryDir dir;
+    QWidget first, second;
+    first.resize(400, 300);
+    second.resize(400, 300);
+    auto* label = new QLabel("Attendance Report", &first);
+    label->setGeometry(10, 10, 200, 20);
+    auto* list = new SortedListBox(&second, false);
+    list->setGeometry(10, 10, 300, 200);
+    list->addItem("1234/2007/03/05  H  8");
+    const QString pdf = dir.filePath("report.pdf");
+    const auto result = Printing::printWindowsToPdf({&first, &second}, pdf);
+    QVERIFY(result.ok);
+    const QByteArray bytes = fileBytes(pdf);
+    QVERIFY(bytes.startsWith("%PDF"));
+    QCOMPARE(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 2);
 }
 
 void TstPlatform::menuTreeAndMainWindow() {
