@@ -2,8 +2,398 @@
 
 namespace Setup {
 
+namespace {
+
+// The help text as the office reads it in the help viewer. Rules for editing it:
+// - each screen's help label opens the viewer at the LAST line that contains the
+//   screen's heading ("** Year Setup **" and so on), so a heading appears on its
+//   section's first line and nowhere else, not even in the contents;
+// - the main menu's Help opens at the last line that contains the three letters
+//   A, l, l in that case ("All"), so no line may contain them (watch "Allow...");
+// - lines of at most 78 characters, Windows-1252 only (plain ASCII here).
+const char* const kHelp = R"HELP(Stavrel Personnel - Help
+========================
+
+Stavrel Personnel is the personnel and attendance system of the personnel
+office. It keeps a record of every employee and, for each employee and
+year, a calendar of holidays, sickness and other absences, together with
+the holiday entitlement and the holiday taken and outstanding.
+
+Using this help
+---------------
+Every screen has a "Help" label in its lower left corner. Clicking it opens
+this text at the section for that screen. The Help item of the main menu
+opens the text at the top. Scroll up and down to read the other sections.
+
+The text can be changed with Utilities, Help Edit. Keep the section
+headings exactly as they are, because each screen finds its section by its
+heading, and do not repeat a heading anywhere else in the text.
+
+The main window
+---------------
+The main window, "Corvath", is just a menu bar. Each menu item opens one
+screen, and any number of screens can be open side by side:
+
+  Personnel    Personnel Records, Department Codes
+  Attendance   Attendance Records, Attendance Detail, Attendance Codes,
+               Standard Comments
+  Utilities    Year Setup, Help Edit, Databases Repair, Compact Database,
+               Set Database Path
+  Help         this text
+
+A screen reads its settings and its data afresh each time you switch to
+it, so a change made on one screen shows on another as soon as you click
+into that other screen. The program ends when you close the last window.
+
+Contents
+--------
+   1. Personnel Records          Personnel, Personnel Records
+   2. Attendance Record          Attendance, Attendance Records
+   3. Attendance Detail Record   Attendance, Attendance Detail
+   4. Absence Codes              Attendance, Attendance Codes
+   5. Departments                Personnel, Department Codes
+   6. Year Setup                 Utilities, Year Setup
+   7. Standard Comments          Attendance, Standard Comments
+   8. Set Database Path          Utilities, Set Database Path
+   9. Repair Databases           Utilities, Databases Repair
+  10. Compact Databases          Utilities, Compact Database
+
+Starting with a new installation
+--------------------------------
+  1. Enter the departments (Departments) and check the absence codes
+     (Absence Codes).
+  2. Set up the year with its weekends and bank holidays (Year Setup).
+  3. Enter the employees (Personnel Records).
+  4. Enter each employee's holiday entitlement for the year, then the
+     holidays and absences as they happen (Attendance Record).
+
+
+==============================================================================
+** Personnel Records **
+==============================================================================
+Opened from: Personnel, Personnel Records.
+
+This screen holds the record of each employee: name, title, address,
+telephone, e-mail, National Insurance number, date of birth, next of kin,
+department, pay period, hourly rate, the standard hours for each day of the
+week, job title, comments, and the start and leaving dates with their
+codes. One employee is shown at a time.
+
+While the database holds no employees, a notice asks you to enter the
+first record with the "Add/Find" button.
+
+Moving to another employee
+  - Pick the employee from the drop-down list beside Clock Number. The list
+    shows surname, first names and clock number, in order of surname.
+  - Or type part of a name into "Search By Name" and press "Next Name".
+    The search looks for the text in the surname followed directly by the
+    first names, whether in capitals or not: SMITHJ finds John Smith, but
+    "Smith John" does not, because the two names are joined without a
+    space. Press "Next Name" again for the next match. After the last
+    employee the search goes back to the first one.
+
+Adding or finding an employee
+  Press "Add/Find" and type the clock number (up to 15 characters). If
+  the employee exists, the record is shown. If not, you are asked "Add New
+  Record ...?"; answer Yes to create the employee, then fill in the other
+  fields. Empty weekday hours and an empty rate are set to 0.
+
+Changing a record
+  Type over the fields. The changes are saved when you move to another
+  employee or switch to another screen. To set the department, pick it
+  from the drop-down list beside Department; the list holds the codes of
+  the Departments screen.
+
+Checks on the fields
+  - The weekday hours and Rate/Hour must be numbers. An empty field
+    becomes 0; anything else that is not a number is refused with a
+    message, and you must correct it before you can leave the field.
+  - Date of Birth, Start Date and Leaving Date must be dates, for example
+    14/03/85. A text that is not a date is cleared without a message, so
+    look at the date again after typing it.
+
+Deleting an employee
+  Press "Delete" and confirm with OK. The employee's attendance entries
+  are kept: if the same clock number is added again, they show again.
+
+Transfer Data
+  "Transfer Data" writes every employee record to a tab-separated text
+  file, normally called Personnel.txt, for a spreadsheet or another
+  program. Choose where to save it; the progress bar shows how far the
+  transfer has got. The lines of the comments are joined by spaces, so
+  that each employee takes one line. A file name other than Personnel.txt
+  has to be confirmed.
+
+
+==============================================================================
+** Attendance Record **
+==============================================================================
+Opened from: Attendance, Attendance Records.
+
+This screen shows the attendance calendar of one employee for one year.
+It is where the holiday entitlement, holidays, sickness and other absences
+are entered.
+
+The calendar
+  The twelve lines are the months January to December, with one character
+  for each day; the numbers above the lines are the days of the month.
+    (blank)  an ordinary day without an entry
+    *        a day closed on the Year Setup screen: a weekend, a bank
+             holiday or a day the month does not have
+    a letter the absence code stored for that day
+    %        an entry removed since the calendar was last loaded
+  "Attendance ID" shows the clock number and year on show, for example
+  1001/07, and the employee's name is shown beside it.
+
+Choosing the employee and the year
+  Pick the employee from "Employee Name Search". The list holds the
+  employees of the departments named in the file ThisDepartment.ini in the
+  installation folder (ALL there lists every employee). To change the
+  year, pick it from the list beside "This Year", then pick the employee
+  again: the calendar on show is only reloaded when you do. The years in
+  the list are those set up on the Year Setup screen.
+
+  When you switch to this screen it shows the employee named in the file
+  CurrentEmployee.ini for the year in This Year.
+
+Holiday figures
+  Holiday Entitlement  the holiday for the year, in hours
+  Holiday Taken        the hours of holiday taken, shown as a minus figure
+  Holiday O/S          the hours still outstanding
+  Only the holiday codes H, h, C, c, X and x count as holiday taken.
+
+  To set the entitlement, type it into Holiday Entitlement and press
+  "Ammend Record"; no dates are needed. Do this for each employee at the
+  start of each year: the Attendance Detail screen lists a year only once
+  its entitlement is stored.
+
+Entering absences
+  1. Give the first and the last day in "From" and "To" as day/month, for
+     example 5/3 for 5 March; the year is the one on show. Instead of
+     typing, you can click the days in the calendar: the first click fills
+     From, the next one To, the one after that From again. For a single
+     day, type From only; To takes the same day when you leave it.
+  2. Pick the absence code from the code list.
+  3. Type the hours per day, for example 7.5. An empty field counts as 0.
+  4. Type a comment, or pick a standard comment from the list on the
+     right; it is added after what is typed already.
+  5. Press "Ammend Record". Every day of the range gets the code, hours
+     and comment; days marked "*" are skipped. The holiday figures follow
+     the days as they are stored.
+
+  Typing a day that already holds an entry into From fills in its code,
+  hours and comment, ready to be changed. A range runs to the 31st of
+  every month it crosses; the closed days of the year profile keep the
+  days a month does not have free of entries.
+
+Removing absences
+  Pick the empty item at the top of the code list, give the range and
+  press "Ammend Record". After you confirm with OK, the entries of the
+  range are removed, and their holiday hours are given back to Holiday
+  O/S. Until you pick a code again, further ranges are removed without a
+  question.
+
+Transfer Data
+  "Transfer Data" writes every attendance entry of every employee and year
+  to a tab-separated text file, normally called Attendance.txt, with the
+  employee's name and department and the description of each code.
+
+
+==============================================================================
+** Attendance Detail Record **
+==============================================================================
+Opened from: Attendance, Attendance Detail.
+
+This screen lists the stored entries of one employee for one year, one
+line per day in date order: the date, the code, the hours and the start of
+the comment. The first line is the holiday entitlement, dated 00/00 of the
+year. The screen only shows entries; they are changed on the Attendance
+Record screen.
+
+  - Pick the employee from "Employee Name Search" to list the year shown
+    in "This Year". To list another year, pick it from the year list or
+    type it into This Year first, then pick the employee again.
+  - Or press "Add/Find" and type the clock number and the year, for
+    example 1001/07. A clock number alone lists the year in This Year.
+  - "Display Codes" chooses the codes to list. It is set to CH each time
+    you switch to the screen, which lists holidays (H and h) and
+    compassionate leave (C and c); capitals and small letters count the
+    same. Type other codes, for example S for sickness, or clear the field
+    to list every entry. The change takes effect at the next listing.
+
+Nothing is listed for an unknown clock number, nor for a year whose holiday
+entitlement has not been stored on the Attendance Record screen.
+
+Print Record
+  "Print Record" prints the list, 38 lines to a page. Each page has a
+  heading with the clock number and year, the name, the codes listed and
+  the page number.
+
+
+==============================================================================
+** Absence Codes **
+==============================================================================
+Opened from: Attendance, Attendance Codes.
+
+The absence codes are the letters entered in the attendance calendar, each
+with a description, for example H Holiday or S Sickness. A code is one
+character. Capitals and small letters are different codes, so h can stand
+for a half day holiday.
+
+The six codes H, h, C, c, X and x are the holiday codes: their hours count
+against the holiday entitlement. Any other code is recorded and listed but
+leaves the holiday figures as they are.
+
+  - Step through the codes with the arrow buttons of the bar at the top.
+  - Type the description into Description; it is saved when you move to
+    another code.
+  - "Add/Find": type a code. If it exists it is shown; if not, it is added
+    at once and you can type its description.
+  - "Delete": removes the code shown, after you confirm with OK. Entries
+    stored with that code are kept.
+
+
+==============================================================================
+** Departments **
+==============================================================================
+Opened from: Personnel, Department Codes.
+
+The departments are the codes picked for each employee on the Personnel
+Records screen, each with a name, for example SALES Sales.
+
+  - Step through the departments with the arrow buttons of the bar at the
+    top.
+  - Type the name into Department Name; it is saved when you move on.
+  - "Add/Find": type a department code (up to 15 characters). If it exists
+    it is shown; if not, you are asked whether to add it.
+  - "Delete": removes the department shown, after you confirm with OK.
+    Employees of that department keep the code in their records.
+
+The attendance screens list the employees of the departments named in the
+file ThisDepartment.ini in the installation folder: ALL lists every
+employee, and codes parted by single spaces, such as SALES OFFICE, list
+only the employees of those departments.
+
+
+==============================================================================
+** Year Setup **
+==============================================================================
+Opened from: Utilities, Year Setup.
+
+Each year needs a holiday profile before its attendance is entered. The
+profile marks the days on which no entry can be made: weekends, bank
+holidays, and the days a month does not have (30 and 31 February, 31
+April and so on). These days show as "*" in every employee's calendar of
+that year and are skipped when a range of days is entered.
+
+Creating or finding a year
+  Press "Add/Find" and type the year as two digits, for example 07 for
+  2007. An existing year is shown; a new one is created with empty months.
+  The years 91 to 99 mean 1991 to 1999, and 00 to 90 mean 2000 to 2090.
+  The bar at the top steps through the years.
+
+Setting up a month
+  1. Press "Clear" to blank the row of 31 boxes under "Months Holiday
+     Profile". The first box is the 1st of the month, the last the 31st.
+  2. Click the boxes of the closed days of the month: a click marks a box
+     with "*", a second click blanks it again.
+  3. Press the "Setup" button beside the month. The row is copied into
+     that month's line.
+  The row keeps its marks, so one pattern can be given to several months.
+  Set up every month of the year: a month left empty shows as an empty
+  line on the attendance screen. The changes are saved when you move to
+  another year or close the screen.
+
+"Delete Year" removes the profile of the year shown, after you confirm
+with OK. The attendance entries of that year are kept.
+
+
+==============================================================================
+** Standard Comments **
+==============================================================================
+Opened from: Attendance, Standard Comments.
+
+Standard comments are ready-made comments, such as "Sick note received",
+that can be picked on the Attendance Record screen instead of typed.
+
+  - To add a comment, type it into Comment and press "Add Line To List".
+  - To change a comment, click it in the list: it moves into Comment.
+    Change it there and press "Add Line To List".
+  - To delete a comment, click it in the list and do not add it back.
+  - Press "Update Standard Comments" to save the list. Changes that are
+    not saved are lost when you switch to another screen or close this
+    one.
+
+The list is kept in alphabetical order. It is saved in the file
+StandardComments.ini in the installation folder, and the Attendance Record
+screen picks up the new list the next time you switch to it.
+
+
+==============================================================================
+** Set Database Path **
+==============================================================================
+Opened from: Utilities, Set Database Path.
+
+This screen shows where the two database files are: Attendance.mdb holds
+the attendance entries, absence codes, departments and year profiles, and
+Personnel.mdb the employee records.
+
+To use other copies of them, for example on a shared drive, press "Change"
+beside the file and choose it in the file dialog; only files of exactly
+that name are offered. Cancel keeps the path as it was.
+
+Each screen uses the new path from the next time you switch to it. The
+chosen file is not checked, so make sure that it is a copy of the right
+database.
+
+
+==============================================================================
+** Repair Databases **
+==============================================================================
+Opened from: Utilities, Databases Repair.
+
+IMPORTANT: make a backup copy of Personnel.mdb and Attendance.mdb before
+you run a repair.
+
+"Action Repair" repairs the personnel database and then the attendance
+database, in place, at the paths shown on the Set Database Path screen. A
+message names each file when its repair has finished. If a repair fails,
+its errors are shown one by one and the repair stops there; the other
+database is then left as it is.
+
+Close the other screens first: a database that another screen is using
+cannot be repaired.
+
+
+==============================================================================
+** Compact Databases **
+==============================================================================
+Opened from: Utilities, Compact Database.
+
+IMPORTANT: make a backup copy of Personnel.mdb and Attendance.mdb before
+you compact them.
+
+"Compact Database" writes a compacted copy of each database into the
+installation folder: CompactVersionPersonnel.mdb and
+CompactVersionAttendance.mdb. The live files are not changed, and the
+copies of an earlier run are replaced. A message names each file when it
+is done; if compacting fails, its errors are shown and it stops there.
+
+To use a compacted copy, close the program, keep the live file as a
+backup, then rename the copy to Personnel.mdb or Attendance.mdb and put it
+in the place of the live file.
+
+Close the other screens first: a database that another screen is using
+cannot be compacted.
+)HELP";
+
+} // namespace
+
 QStringList helpText() {
-    return {QStringLiteral("Stavrel Personnel help")};
+    QStringList lines = QString::fromLatin1(kHelp).split(QLatin1Char('\n'));
+    // the raw text ends with a line break, which starts no line of its own
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    return lines;
 }
 
 } // namespace Setup

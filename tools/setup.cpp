@@ -66,7 +66,9 @@ bool layOut(const QString& folder, bool demo, QStringList* report) {
     const QString yy = QStringLiteral("%1").arg(year, 2, 10, QLatin1Char('0'));
     ok &= writeIfMissing(Settings::path(folder, Settings::kPersonnelPos), {personnelDb}, report);
     ok &= writeIfMissing(Settings::path(folder, Settings::kAttendancePos), {attendanceDb}, report);
-    ok &= writeIfMissing(Settings::path(folder, Settings::kCurrentEmployee), {QString()}, report);
+    const QString currentEmployee = Settings::path(folder, Settings::kCurrentEmployee);
+    const bool madeCurrentEmployee = !QFileInfo::exists(currentEmployee);
+    ok &= writeIfMissing(currentEmployee, {QString()}, report);
     ok &= writeIfMissing(Settings::path(folder, Settings::kThisDepartment), {QStringLiteral("ALL")}, report);
     ok &= writeIfMissing(Settings::path(folder, Settings::kThisYear), {yy}, report);
     ok &= writeIfMissing(Settings::path(folder, Settings::kStandardComments), defaultStandardComments(), report);
@@ -79,8 +81,9 @@ bool layOut(const QString& folder, bool demo, QStringList* report) {
             QString error;
             if (addDemoData(personnelDb, attendanceDb, year, &error)) {
                 report->append(QStringLiteral("added the demo data"));
-                // the demo office opens on its first employee
-                TextFile::writeLines(Settings::path(folder, Settings::kCurrentEmployee), {QStringLiteral("1001")});
+                // the demo office opens on its first employee (unless the file was there)
+                if (madeCurrentEmployee && !TextFile::writeLines(currentEmployee, {QStringLiteral("1001")}))
+                    ok = false;
             } else {
                 report->append(QStringLiteral("could not add the demo data: %1").arg(error));
                 ok = false;

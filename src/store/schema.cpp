@@ -1,5 +1,6 @@
 #include "store/schema.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <sqlite3.h>
@@ -64,6 +65,8 @@ bool createDatabase(const QString& path, File file, QString* error) {
     if (rc != SQLITE_OK && error)
         *error = QStringLiteral("%1: %2").arg(path, QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
     sqlite3_close(db);
+    if (rc != SQLITE_OK)
+        QFile::remove(path); // no file without its tables is left behind
     return rc == SQLITE_OK;
 }
 

@@ -85,8 +85,10 @@ QList<QVariantList> run(const QString& db, const QString& sql, const QVariantLis
         const QVariant& p = params[i];
         if (p.isNull())
             sqlite3_bind_null(stmt, i + 1);
-        else if (p.typeId() == QMetaType::Double || p.typeId() == QMetaType::Int)
+        else if (p.typeId() == QMetaType::Double || p.typeId() == QMetaType::Float)
             sqlite3_bind_double(stmt, i + 1, p.toDouble());
+        else if (p.typeId() == QMetaType::Int || p.typeId() == QMetaType::LongLong || p.typeId() == QMetaType::Bool)
+            sqlite3_bind_int64(stmt, i + 1, p.toLongLong());
         else
             sqlite3_bind_text(stmt, i + 1, p.toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
     }

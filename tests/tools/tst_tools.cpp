@@ -8,7 +8,7 @@
 #include <QDate>
 #include <QDir>
 #include <QMap>
-#include <QSet>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -18,28 +18,35 @@ using TestSupport::scalar;
 namespace {
 
 const QStringList kHeadings = {
-    QStringLiteral("** Personnel Records **"),   QStringLiteral("** Attendance Record **"),
-    QStringLiteral("** Attendance Detail Record **"), QStringLiteral("** Absence Codes **"),
-    QStringLiteral("** Departments **"),         QStringLiteral("** Year Setup **"),
-    QStringLiteral("** Standard Comments **"),   QStringLiteral("** Set Database Path **"),
-    QStringLiteral("** Repair Databases **"),    QStringLiteral("** Compact Databases **"),
+    QStringLiteral("** Personnel Records **"),
+    QStringLiteral("** Attendance Record **"),
+    QStringLiteral("** Attendance Detail Record **"),
+    QStringLiteral("** Absence Codes **"),
+    QStringLiteral("** Departments **"),
+    QStringLiteral("** Year Setup **"),
+    QStringLiteral("** Standard Comments **"),
+    QStringLiteral("** Set Database Path **"),
+    QStringLiteral("** Repair Databases **"),
+    QStringLiteral("** Compact Databases **"),
 };
 
-const QStringList kInstallFiles = {Settings::kPersonnelDb,      Settings::kAttendanceDb,   Settings::kPersonnelPos,
-                                   Settings::kAttendancePos,    Settings::kCurrentEmployee, Settings::kThisDepartment,
-                                   Settings::kThisYear,         Settings::kStandardComments, Settings::kHelpModuleItem,
-                                   Settings::kHelpText};
+const QStringList kInstallFiles = {Settings::kPersonnelDb,     Settings::kAttendanceDb,
+                                   Settings::kPersonnelPos,    Settings::kAttendancePos,
+                                   Settings::kCurrentEmployee, Settings::kThisDepartment,
+                                   Settings::kThisYear,        Settings::kStandardComments,
+                                   Settings::kHelpModuleItem,  Settings::kHelpText};
 
 // Where the help viewer opens for a heading: the last line that contains it, or 0.
 int viewerLine(const QStringList& lines, const QString& heading) {
     int found = 0;
     for (int i = 0; i < lines.size(); ++i)
-        if (lines[i].contains(heading))
-            found = i;
+        if (lines[i].contains(heading)) found = i;
     return found;
 }
 
-int fullYear(const QString& yy) { return (yy.toInt() > 90 ? 1900 : 2000) + yy.toInt(); }
+int fullYear(const QString& yy) {
+    return (yy.toInt() > 90 ? 1900 : 2000) + yy.toInt();
+}
 
 QMap<QString, QByteArray> folderBytes(const QString& dir) {
     QMap<QString, QByteArray> files;
@@ -50,7 +57,8 @@ QMap<QString, QByteArray> folderBytes(const QString& dir) {
 
 int totalRecords(const QString& db) {
     int total = 0;
-    for (const QVariantList& table : rows(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
+    for (const QVariantList& table :
+         rows(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
         total += scalar(db, QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table[0].toString())).toInt();
     return total;
 }
@@ -124,11 +132,13 @@ void TstTools::layOutMakesEveryFile() {
         QVERIFY2(QFileInfo(install.path(file)).size() > 0, qPrintable(file));
     // the demo opens on its first employee, in a year that has a profile
     QCOMPARE(Settings::readFirstLine(install.dir(), Settings::kCurrentEmployee), QStringLiteral("1001"));
-    QCOMPARE(scalar(install.personnelDb(), QStringLiteral("SELECT COUNT(*) FROM Personnel WHERE ClockNo = '1001'")),
+    QCOMPARE(scalar(install.personnelDb(),
+                    QStringLiteral("SELECT COUNT(*) FROM Personnel WHERE ClockNo = '1001'")),
              QVariant(1.0));
     const QString year = Settings::readFirstLine(install.dir(), Settings::kThisYear);
-    QCOMPARE(scalar(install.attendanceDb(), QStringLiteral("SELECT COUNT(*) FROM Years WHERE YearID = ?"), {year}),
-             QVariant(1.0));
+    QCOMPARE(
+        scalar(install.attendanceDb(), QStringLiteral("SELECT COUNT(*) FROM Years WHERE YearID = ?"), {year}),
+        QVariant(1.0));
 }
 
 void TstTools::secondLayOutKeepsEveryByte_data() {
@@ -182,15 +192,13 @@ void TstTools::helpHeadingOpensItsSection() {
     const QStringList lines = TextFile::readAllLines(install.path(Settings::kHelpText));
     QList<int> headingLines;
     for (int i = 0; i < lines.size(); ++i)
-        if (lines[i].trimmed() == heading)
-            headingLines << i;
+        if (lines[i].trimmed() == heading) headingLines << i;
     QCOMPARE(headingLines.size(), 1);
     QCOMPARE(viewerLine(lines, heading), headingLines.first());
     // the section has text of its own before the next heading
     int text = 0;
     for (int i = headingLines.first() + 1; i < lines.size() && !lines[i].contains(QStringLiteral("** ")); ++i)
-        if (lines[i].contains(QRegularExpression(QStringLiteral("[a-z]{3}"))))
-            ++text;
+        if (lines[i].contains(QRegularExpression(QStringLiteral("[a-z]{3}")))) ++text;
     QVERIFY2(text >= 5, qPrintable(QStringLiteral("%1 text lines").arg(text)));
 }
 
@@ -208,18 +216,21 @@ void TstTools::demoTablesAreFilledAndSound() {
     DemoFiles demo(year);
     QVERIFY2(demo.made, qPrintable(demo.error));
 
-    QCOMPARE(scalar(demo.personnel, QStringLiteral("PRAGMA integrity_check")), QVariant(QStringLiteral("ok")));
-    QCOMPARE(scalar(demo.attendance, QStringLiteral("PRAGMA integrity_check")), QVariant(QStringLiteral("ok")));
+    QCOMPARE(scalar(demo.personnel, QStringLiteral("PRAGMA integrity_check")),
+             QVariant(QStringLiteral("ok")));
+    QCOMPARE(scalar(demo.attendance, QStringLiteral("PRAGMA integrity_check")),
+             QVariant(QStringLiteral("ok")));
     QVERIFY(scalar(demo.personnel, QStringLiteral("SELECT COUNT(*) FROM Personnel")).toInt() >= 20);
     for (const char* table : {"Attendance", "AbsenceCodes", "Departments", "Personnel"})
-        QVERIFY2(scalar(demo.attendance, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toInt() >
-                     0,
+        QVERIFY2(scalar(demo.attendance, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table)))
+                         .toInt() > 0,
                  table);
 
     const QString thisYy = QStringLiteral("%1").arg(year, 2, 10, QLatin1Char('0'));
     const QString lastYy = QStringLiteral("%1").arg((year + 99) % 100, 2, 10, QLatin1Char('0'));
-    QCOMPARE(QSet<QString>(profiles(demo.attendance).keyBegin(), profiles(demo.attendance).keyEnd()),
-             QSet<QString>({thisYy, lastYy}));
+    QStringList yearIds = {thisYy, lastYy};
+    yearIds.sort();
+    QCOMPARE(profiles(demo.attendance).keys(), yearIds);
 
     // the six holiday codes are there, and everything refers to what exists
     const QStringList codes = [&] {
@@ -228,18 +239,21 @@ void TstTools::demoTablesAreFilledAndSound() {
             out << row[0].toString();
         return out;
     }();
-    for (const QString& code : {"H", "h", "C", "c", "X", "x"})
-        QVERIFY2(codes.contains(code), qPrintable(code));
-    QCOMPARE(scalar(demo.attendance, QStringLiteral("SELECT COUNT(*) FROM Attendance WHERE LeaveCode IS NOT NULL "
-                                                    "AND LeaveCode NOT IN (SELECT Code FROM AbsenceCodes)")),
-             QVariant(0.0));
+    for (QChar code : QStringLiteral("HhCcXx"))
+        QVERIFY2(codes.contains(QString(code)), qPrintable(QString(code)));
+    QCOMPARE(
+        scalar(demo.attendance, QStringLiteral("SELECT COUNT(*) FROM Attendance WHERE LeaveCode IS NOT NULL "
+                                               "AND LeaveCode NOT IN (SELECT Code FROM AbsenceCodes)")),
+        QVariant(0.0));
     const QStringList departments = [&] {
         QStringList out;
-        for (const QVariantList& row : rows(demo.attendance, QStringLiteral("SELECT DeptID FROM Departments")))
+        for (const QVariantList& row :
+             rows(demo.attendance, QStringLiteral("SELECT DeptID FROM Departments")))
             out << row[0].toString();
         return out;
     }();
-    for (const QVariantList& row : rows(demo.personnel, QStringLiteral("SELECT ClockNo, Department FROM Personnel")))
+    for (const QVariantList& row :
+         rows(demo.personnel, QStringLiteral("SELECT ClockNo, Department FROM Personnel")))
         QVERIFY2(departments.contains(row[1].toString()), qPrintable(row[0].toString()));
 }
 
@@ -258,12 +272,12 @@ void TstTools::demoProfilesCloseWeekendsHolidaysAndMissingDays() {
             QVERIFY2(line.size() == 61, qPrintable(where));
             for (int d = 1; d <= 31; ++d) {
                 const QChar cell = line[2 * d - 2];
-                if (d < 31)
-                    QVERIFY2(line[2 * d - 1] == QLatin1Char('|'), qPrintable(where));
+                if (d < 31) QVERIFY2(line[2 * d - 1] == QLatin1Char('|'), qPrintable(where));
                 QVERIFY2(cell == QLatin1Char(' ') || cell == QLatin1Char('*'), qPrintable(where));
                 const QDate date(y, m, d);
                 if (!date.isValid() || date.dayOfWeek() >= Qt::Saturday)
-                    QVERIFY2(cell == QLatin1Char('*'), qPrintable(QStringLiteral("%1 day %2").arg(where).arg(d)));
+                    QVERIFY2(cell == QLatin1Char('*'),
+                             qPrintable(QStringLiteral("%1 day %2").arg(where).arg(d)));
                 open += cell == QLatin1Char(' ') ? 1 : 0;
             }
         }
@@ -282,12 +296,13 @@ void TstTools::demoEntriesLieOnOpenDaysWithEntitlements() {
     QVERIFY2(demo.made, qPrintable(demo.error));
 
     const QMap<QString, QStringList> years = profiles(demo.attendance);
-    QMap<QString, int> entitlements;   // ClockNoYear -> entitlement entries
-    QMap<QString, double> entitled;    // ClockNoYear -> hours
-    QMap<QString, double> holidays;    // ClockNoYear -> holiday-type hours
-    QMap<QString, int> days;           // ClockNoYear -> day entries
-    const auto entries = rows(demo.attendance, QStringLiteral("SELECT AttendanceID, ClockNoYear, Year, LeaveCode, "
-                                                              "Time, Comments FROM Attendance"));
+    QMap<QString, int> entitlements; // ClockNoYear -> entitlement entries
+    QMap<QString, double> entitled;  // ClockNoYear -> hours
+    QMap<QString, double> holidays;  // ClockNoYear -> holiday-type hours
+    QMap<QString, int> days;         // ClockNoYear -> day entries
+    const auto entries =
+        rows(demo.attendance, QStringLiteral("SELECT AttendanceID, ClockNoYear, Year, LeaveCode, "
+                                             "Time, Comments FROM Attendance"));
     for (const QVariantList& row : entries) {
         const QString id = row[0].toString();
         const QString clockYear = row[1].toString();
@@ -309,11 +324,11 @@ void TstTools::demoEntriesLieOnOpenDaysWithEntitlements() {
         const int m = parts[2].toInt(), d = parts[3].toInt();
         QVERIFY2(m >= 1 && m <= 12 && d >= 1 && d <= 31, qPrintable(id));
         QVERIFY2(years.contains(yy), qPrintable(id));
-        QVERIFY2(years[yy][m - 1].mid(2 * d - 2, 1) == QLatin1String(" "), qPrintable(id + " lies on a closed day"));
+        QVERIFY2(years[yy][m - 1].mid(2 * d - 2, 1) == QLatin1String(" "),
+                 qPrintable(id + " lies on a closed day"));
         const QString code = row[3].toString();
         QCOMPARE(code.size(), 1);
-        if (QStringLiteral("HhCcXx").contains(code))
-            holidays[clockYear] += row[4].toDouble();
+        if (QStringLiteral("HhCcXx").contains(code)) holidays[clockYear] += row[4].toDouble();
         ++days[clockYear];
     }
 
@@ -336,16 +351,17 @@ void TstTools::demoEmployeesHaveMirrors() {
     DemoFiles demo(year);
     QVERIFY2(demo.made, qPrintable(demo.error));
 
-    const QString fields = QStringLiteral("SELECT ClockNo, Surname, FirstNames, Department, StartDate, LeavingDate, "
-                                          "JobTitle, HrsMon, HrsTues, HrsWeds, HrsThurs, HrsFri, HrsSat, HrsSun "
-                                          "FROM Personnel ORDER BY ClockNo");
+    const QString fields =
+        QStringLiteral("SELECT ClockNo, Surname, FirstNames, Department, StartDate, LeavingDate, "
+                       "JobTitle, HrsMon, HrsTues, HrsWeds, HrsThurs, HrsFri, HrsSat, HrsSun "
+                       "FROM Personnel ORDER BY ClockNo");
     const auto employees = rows(demo.personnel, fields);
     QVERIFY(!employees.isEmpty());
     QCOMPARE(rows(demo.attendance, fields), employees);
 }
 
 void TstTools::demoFailureLeavesBothFilesEmpty_data() {
-    QTest::addColumn<int>("personnelKind");   // -1: no file, else a Schema::File
+    QTest::addColumn<int>("personnelKind"); // -1: no file, else a Schema::File
     QTest::addColumn<int>("attendanceKind");
     const int personnel = int(Schema::File::Personnel), attendance = int(Schema::File::Attendance);
     QTest::newRow("attendance file missing") << personnel << -1;
@@ -360,9 +376,9 @@ void TstTools::demoFailureLeavesBothFilesEmpty() {
     const QString personnel = dir.filePath(QStringLiteral("Personnel.mdb"));
     const QString attendance = dir.filePath(QStringLiteral("Attendance.mdb"));
     QString error;
-    for (const auto& [path, kind] : {std::pair{personnel, personnelKind}, std::pair{attendance, attendanceKind}})
-        if (kind >= 0)
-            QVERIFY(Schema::createDatabase(path, Schema::File(kind), &error));
+    for (const auto& [path, kind] :
+         {std::pair{personnel, personnelKind}, std::pair{attendance, attendanceKind}})
+        if (kind >= 0) QVERIFY(Schema::createDatabase(path, Schema::File(kind), &error));
 
     error.clear();
     QVERIFY(!Setup::addDemoData(personnel, attendance, 26, &error));
