@@ -7,6 +7,10 @@
 // -- personnel screens (includes)
 // -- attendance screens (includes)
 // -- reference screens (includes)
+#include "reference/absencecodes.h"
+#include "reference/departments.h"
+#include "reference/standardcomments.h"
+#include "reference/yearsetup.h"
 
 void registerScreens() {
     using ScreenRegistry::registerScreen;
@@ -14,4 +18,9 @@ void registerScreens() {
     // -- personnel screens (lines)
     // -- attendance screens (lines)
     // -- reference screens (lines)
+    registerScreen(QStringLiteral("AbsenceCodes"), [](const QString& dir) { return new AbsenceCodes(dir); });
+    registerScreen(QStringLiteral("Departments"), [](const QString& dir) { return new Departments(dir); });
+    registerScreen(QStringLiteral("YearSetup"), [](const QString& dir) { return new YearSetup(dir); });
+    registerScreen(QStringLiteral("StandardComments"),
+                   [](const QString& dir) { return new StandardComments(dir); });
 }

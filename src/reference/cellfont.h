@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QFont>
+
+// The fixed-pitch font of the month lines and of the year setup's day boxes: every
+// character is 8 pixels wide, so a day cell with its separator is 16 pixels.
+constexpr int kCellCharWidth = 8;
+constexpr int kCellStep = 2 * kCellCharWidth;
+QFont cellFont();
+
+// The screens' ordinary proportional font, the size of the forms' "MS Sans Serif" 8 point,
+// so that labels fit the room the layout gives them.
+QFont formFont();

@@ -1,0 +1,204 @@
+#include "reference/yearsetup.h"
+
+#include "platform/binding.h"
+#include "platform/cursor.h"
+#include "platform/dialogs.h"
+#include "platform/helplabel.h"
+#include "platform/navigationbar.h"
+#include "platform/textbox.h"
+#include "reference/cellfont.h"
+#include "reference/columnruler.h"
+#include "reference/daybox.h"
+#include "reference/profileline.h"
+#include "reference/referencerules.h"
+#include "reference/referencetablescreen.h"
+#include "settings/settings.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+constexpr int kRowLeft = 1440; // day box 0 and the first cell of every month line
+constexpr int kBoxTop = 600;
+constexpr int kLinesTop = 1200;
+constexpr int kLineStep = 240; // one line of the fixed-pitch font
+constexpr int kButtonsLeft = 9000;
+const QString kYearIndex = QStringLiteral("YearID");
+} // namespace
+
+const QStringList& YearSetup::monthFields() {
+    static const QStringList fields{
+        QStringLiteral("January"), QStringLiteral("February"), QStringLiteral("March"),
+        QStringLiteral("April"),   QStringLiteral("May"),      QStringLiteral("June"),
+        QStringLiteral("July"),    QStringLiteral("August"),   QStringLiteral("September"),
+        QStringLiteral("October"), QStringLiteral("November"), QStringLiteral("December")};
+    return fields;
+}
+
+YearSetup::YearSetup(const QString& installDir) : Screen(installDir) {
+    setObjectName(QStringLiteral("YearSetup"));
+    setWindowTitle(QStringLiteral("Year Setup"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedTwips(9975, 4815);
+    setFont(formFont());
+
+    m_years = new Cursor(QStringLiteral("Years"), this);
+    m_years->setObjectName(QStringLiteral("datYears"));
+    m_yearsFind = new Cursor(QStringLiteral("Years"), this);
+    m_yearsFind->setObjectName(QStringLiteral("datYearsFind"));
+
+    auto* yearLabel = new QLabel(QStringLiteral("Year"), this);
+    placeTwips(yearLabel, 2640, 165, 540, 255);
+    m_bar = new NavigationBar(this, m_years, this);
+    m_bar->setObjectName(QStringLiteral("datYearsBar"));
+    m_bar->setToolTip(QStringLiteral("Years"));
+    placeTwips(m_bar, 3240, 120, 2775, 345);
+    m_year = new TextBox(this);
+    m_year->setObjectName(QStringLiteral("txtAttendanceID"));
+    m_year->setReadOnly(true);
+    m_year->setAlignment(Qt::AlignCenter);
+    placeInBarMiddle(m_bar, m_year, {4155, 130, 945, 300});
+    bindField(m_year, m_years, QStringLiteral("YearID"));
+
+    auto* rowLabel = new QLabel(QStringLiteral("Months Holiday Profile"), this);
+    rowLabel->setWordWrap(true);
+    placeTwips(rowLabel, 120, 480, 1290, 480);
+
+    const QFont lineFont = cellFont();
+    for (int i = 0; i < kDayBoxes; ++i) {
+        auto* box = new DayBox(this);
+        box->setObjectName(holidayName(i));
+        // one day cell with its separator wide, right above that day's cell
+        box->setGeometry(tw(kRowLeft) + i * kCellStep, tw(kBoxTop), kCellStep, tw(255));
+        connect(box, &DayBox::clicked, this, [this, i] { runHandler([this, i] { holidayClick(i); }); });
+        m_holiday << box;
+    }
+
+    auto* clear = new QPushButton(QStringLiteral("Clear"), this);
+    clear->setObjectName(QStringLiteral("cmdClear"));
+    placeTwips(clear, kButtonsLeft, kBoxTop, 615, 255);
+    onClick(clear, &YearSetup::clearRow);
+
+    auto* ruler = new ColumnRuler(this);
+    ruler->setObjectName(QStringLiteral("lblRuler"));
+    ruler->setGeometry(tw(kRowLeft), tw(960), tw(7455), tw(240));
+
+    static const QStringList labels{
+        QStringLiteral("January/1"),  QStringLiteral("February/2"),  QStringLiteral("March/3"),
+        QStringLiteral("April/4"),    QStringLiteral("May/5"),       QStringLiteral("June/6"),
+        QStringLiteral("July/7"),     QStringLiteral("August/8"),    QStringLiteral("September/9"),
+        QStringLiteral("October/10"), QStringLiteral("November/11"), QStringLiteral("December/12")};
+    for (int m = 0; m < 12; ++m) {
+        const int top = kLinesTop + kLineStep * m;
+        auto* label = new QLabel(labels[m], this);
+        placeTwips(label, 120, top, kRowLeft - 180, kLineStep);
+
+        auto* line = new TextBox(this);
+        line->setObjectName(QStringLiteral("txt") + monthFields()[m]);
+        line->setFont(lineFont);
+        // frameless lines one font line high, stacked like the rows of a calendar; the
+        // text starts half a character in, so that each cell lies under the middle of
+        // its day box
+        line->setFrame(false);
+        line->setTextMargins(kCellCharWidth / 2 - 2, 0, 0, 0);
+        QPalette palette = line->palette();
+        palette.setColor(QPalette::Disabled, QPalette::Text, QColor(0x40, 0x40, 0x40));
+        palette.setColor(QPalette::Disabled, QPalette::Base, Qt::white);
+        line->setPalette(palette);
+        line->setEnabled(false);
+        line->setGeometry(tw(kRowLeft), tw(top), tw(7455), tw(kLineStep));
+        bindField(line, m_years, monthFields()[m]);
+        m_months << line;
+
+        auto* setup = new QPushButton(QStringLiteral("Setup"), this);
+        setup->setObjectName(setMonthName(m));
+        setup->setGeometry(tw(kButtonsLeft), tw(top), tw(615), tw(kLineStep));
+        connect(setup, &QPushButton::clicked, this, [this, m] { runHandler([this, m] { setMonth(m); }); });
+        m_setMonth << setup;
+    }
+
+    auto* addFind = new QPushButton(QStringLiteral("Add/Find"), this);
+    addFind->setObjectName(QStringLiteral("cmdAddFind"));
+    placeTwips(addFind, kRowLeft, 4260, 1335, 375);
+    onClick(addFind, &YearSetup::addFind);
+
+    auto* remove = new QPushButton(QStringLiteral("Delete Year"), this);
+    remove->setObjectName(QStringLiteral("cmdDelete"));
+    placeTwips(remove, 3000, 4260, 1335, 375);
+    onClick(remove, &YearSetup::deleteYear);
+
+    auto* help = new HelpLabel(this, QStringLiteral("** Year Setup **"), this);
+    placeTwips(help, 240, 4320, 495, 255);
+}
+
+void YearSetup::activate() {
+    const QString path = Settings::readFirstLine(installDir(), Settings::kAttendancePos);
+    m_years->setDatabaseName(path);
+    m_yearsFind->setDatabaseName(path);
+    m_years->refresh();
+    m_yearsFind->refresh();
+    // the years go in the order of their two digits
+    m_years->setIndex(kYearIndex);
+    m_years->moveLast();
+}
+
+void YearSetup::holidayClick(int index) {
+    DayBox* box = m_holiday[index];
+    if (box->text() == ProfileLine::kOpen)
+        box->setText(ProfileLine::kClosed);
+    else if (box->text() == ProfileLine::kClosed)
+        box->setText(ProfileLine::kOpen);
+}
+
+void YearSetup::clearRow() {
+    for (DayBox* box : std::as_const(m_holiday))
+        box->setText(ProfileLine::kOpen);
+}
+
+void YearSetup::setMonth(int index) {
+    if (m_years->eof()) {
+        // a line shown with no year behind it would look stored and be lost
+        Dialogs::error(
+            QStringLiteral("There is no year to set up. Please create the year with Add/Find first."));
+        return;
+    }
+    QStringList cells;
+    for (const DayBox* box : std::as_const(m_holiday))
+        cells << box->text();
+    m_months[index]->setText(ProfileLine::build(cells));
+}
+
+void YearSetup::addFind() {
+    const QString year = Dialogs::input(QStringLiteral("Please Enter Year to create or Change."),
+                                        QStringLiteral("Year Add/Find"));
+    switch (ReferenceRules::checkYear(year)) {
+    case ReferenceRules::YearInput::BadFormat:
+        Dialogs::error(QStringLiteral("Year entered is Invalid format required yy/mm or yy"));
+        return;
+    case ReferenceRules::YearInput::NotANumber:
+        Dialogs::error(QStringLiteral("Year entered is Invalid"));
+        return;
+    case ReferenceRules::YearInput::Valid:
+        break;
+    }
+    m_yearsFind->setIndex(kYearIndex);
+    m_yearsFind->seek(QStringLiteral("="), year);
+    if (!m_yearsFind->noMatch()) {
+        m_years->setIndex(kYearIndex);
+        m_years->seek(QStringLiteral("="), year);
+        return;
+    }
+    m_years->addNew();
+    m_year->setText(year);
+    m_years->setIndex(kYearIndex);
+    m_years->seek(QStringLiteral("="), year);
+}
+
+void YearSetup::deleteYear() {
+    if (m_year->text().isEmpty()) return;
+    if (Dialogs::message(QStringLiteral("Do you really want to Delete this Record"), MsgButtons::OkCancel,
+                         MsgIcon::None, false, QStringLiteral("Delete Record")) != MsgAnswer::Ok)
+        return;
+    m_years->deleteRecord();
+    m_years->moveFirst();
+}
