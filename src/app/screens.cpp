@@ -6,6 +6,7 @@
 #include "help/corvathhelp.h"
 // -- personnel screens (includes)
 // -- attendance screens (includes)
+#include "attendance/attendance.h"
 // -- reference screens (includes)
 #include "reference/absencecodes.h"
 #include "reference/departments.h"
@@ -17,6 +18,7 @@ void registerScreens() {
     registerScreen(QStringLiteral("CorvathHelp"), [](const QString& dir) { return new CorvathHelp(dir); });
     // -- personnel screens (lines)
     // -- attendance screens (lines)
+    registerScreen(QStringLiteral("Attendance"), [](const QString& dir) { return new Attendance(dir); });
     // -- reference screens (lines)
     registerScreen(QStringLiteral("AbsenceCodes"), [](const QString& dir) { return new AbsenceCodes(dir); });
     registerScreen(QStringLiteral("Departments"), [](const QString& dir) { return new Departments(dir); });

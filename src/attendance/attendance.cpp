@@ -1,0 +1,845 @@
+#include "attendance/attendance.h"
+
+#include "personnel/picklist.h"
+#include "platform/applocale.h"
+#include "platform/binding.h"
+#include "platform/cursor.h"
+#include "platform/dialogs.h"
+#include "platform/exportfile.h"
+#include "platform/helplabel.h"
+#include "platform/sortedboxes.h"
+#include "platform/textbox.h"
+#include "settings/settings.h"
+
+#include <QCheckBox>
+#include <QHash>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+using namespace MonthLines;
+
+namespace {
+
+const QStringList kMonthFields = {
+    QStringLiteral("January"), QStringLiteral("February"), QStringLiteral("March"),
+    QStringLiteral("April"),   QStringLiteral("May"),      QStringLiteral("June"),
+    QStringLiteral("July"),    QStringLiteral("August"),   QStringLiteral("September"),
+    QStringLiteral("October"), QStringLiteral("November"), QStringLiteral("December")};
+
+const QString kRuler =
+    QStringLiteral("  1  2    3   4   5    6   7   8    9  10  11 12 13 14 15 16  17 18 19  20  21 22 "
+                   "23  24 25 26  27 28 29  30 31");
+const QString kEntryHeader = QStringLiteral(
+    "                      Attendance Code            Hrs/Day  Comment                                      "
+    "                          StandadComment");
+
+// The calendar's places, in twips.
+constexpr int kLineLeft = 1320;
+constexpr int kLineTop = 1080;
+constexpr int kLinePitch = 240;
+constexpr int kLineWidth = 7455;
+constexpr int kLineHeight = 285;
+
+} // namespace
+
+// --- DayLine -------------------------------------------------------------------------
+
+DayLine::DayLine(QWidget* parent) : QLineEdit(parent) {
+    setReadOnly(true);
+    setFont(Attendance::lineFont(true));
+    setTextMargins(0, 0, 0, 0);
+}
+
+int DayLine::textLeft() const {
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+    return contents.x() + textMargins().left() + 2; // a line edit keeps 2 pixels before its text
+}
+
+void DayLine::mousePressEvent(QMouseEvent* event) {
+    m_pressed = event->button() == Qt::LeftButton;
+    QLineEdit::mousePressEvent(event);
+}
+
+void DayLine::mouseReleaseEvent(QMouseEvent* event) {
+    QLineEdit::mouseReleaseEvent(event);
+    // only a press that reached the line counts: a press that a field's check refused
+    // never got here
+    if (m_pressed && event->button() == Qt::LeftButton) {
+        m_pressed = false;
+        emit clicked();
+    }
+}
+
+// --- DayRuler ------------------------------------------------------------------------
+
+DayRuler::DayRuler(const QString& caption, DayLine* line, QWidget* parent)
+    : QLabel(caption, parent), m_line(line) {}
+
+void DayRuler::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setFont(font());
+    painter.setPen(palette().color(QPalette::WindowText));
+    const int left = m_line->x() - x() + m_line->textLeft();
+    const int cellWidth = QFontMetrics(m_line->font()).horizontalAdvance(QStringLiteral("0"));
+    const QStringList numbers = text().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString& number : numbers) {
+        const int day = number.toInt();
+        if (day < 1 || day > kDays) continue;
+        const int centre = left + (2 * day - 2) * cellWidth + cellWidth / 2;
+        painter.drawText(QRect(centre - cellWidth, 0, 2 * cellWidth, height()), Qt::AlignCenter, number);
+    }
+}
+
+// --- Attendance ----------------------------------------------------------------------
+
+QFont Attendance::lineFont(bool bold) {
+    QFont font(QStringLiteral("Liberation Mono"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setBold(bold);
+    font.setPixelSize(13);
+    // each character 8 pixels wide, so that a day cell with its separator is 16
+    const QString probe(kLineLength, QLatin1Char('0'));
+    const qreal advance = QFontMetricsF(font).horizontalAdvance(probe) / kLineLength;
+    if (!qFuzzyCompare(advance, 8.0)) font.setLetterSpacing(QFont::AbsoluteSpacing, 8.0 - advance);
+    return font;
+}
+
+QLabel* Attendance::addLabel(const QString& text, int left, int top, int width, int height) {
+    auto* label = new QLabel(text, this);
+    placeTwips(label, left, top, width, height);
+    return label;
+}
+
+TextBox* Attendance::hiddenField(const QString& name) {
+    auto* field = new TextBox(this);
+    field->setObjectName(name);
+    field->hide();
+    return field;
+}
+
+Attendance::Attendance(const QString& installDir, QWidget* parent) : Screen(installDir, parent) {
+    setObjectName(QStringLiteral("Attendance"));
+    setWindowTitle(QStringLiteral("Attendance Record"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedTwips(9180, 5355);
+    // the screen's ordinary proportional font, at the size of the window's layout
+    QFont ordinary = font();
+    ordinary.setPixelSize(10);
+    setFont(ordinary);
+
+    auto cursor = [this](const QString& table, const QString& name) {
+        auto* c = new Cursor(table, this);
+        c->setObjectName(name);
+        return c;
+    };
+    m_attendance = cursor(QStringLiteral("Attendance"), QStringLiteral("datAttendance"));
+    m_attendanceFind = cursor(QStringLiteral("Attendance"), QStringLiteral("datAttendanceFind"));
+    m_absenceCodes = cursor(QStringLiteral("AbsenceCodes"), QStringLiteral("datAbsenceCodes"));
+    m_years = cursor(QStringLiteral("Years"), QStringLiteral("datYears"));
+    m_personnel = cursor(QStringLiteral("Personnel"), QStringLiteral("datPersonnel"));
+    m_personnelFind = cursor(QStringLiteral("Personnel"), QStringLiteral("datPersonnelFind"));
+
+    const QFont courier = lineFont(false);
+
+    // the employee-year on show and the holiday figures, in two rows laid out from the
+    // left, each caption as wide as its text
+    constexpr int rowHeight1 = 21, gap1 = 6;
+    int x = 8;
+    auto flow = [&](QWidget* w, int top, int width) {
+        w->setGeometry(x, top, width, rowHeight1);
+        x += width + gap1;
+    };
+    auto caption = [&](const QString& text, int top) {
+        auto* label = new QLabel(text, this);
+        flow(label, top, label->fontMetrics().horizontalAdvance(text) + 4);
+        return label;
+    };
+    constexpr int row1 = 4, row2 = 30;
+    caption(QStringLiteral("Attendance ID  ClockNo/Year"), row1);
+    m_attendanceKey = new TextBox(this);
+    m_attendanceKey->setObjectName(QStringLiteral("txtAttendancex"));
+    m_attendanceKey->setReadOnly(true);
+    m_attendanceKey->setFont(courier);
+    flow(m_attendanceKey, row1, 18 * 8 + 8); // a clock number of 15, "/" and the year
+    caption(QStringLiteral("Employee Name Search"), row1);
+    m_employees = new SortedComboBox(this);
+    m_employees->setObjectName(QStringLiteral("lstEmployee"));
+    flow(m_employees, row1, tw(9180) - 6 - x);
+
+    x = 8;
+    m_name = new QLabel(this);
+    m_name->setObjectName(QStringLiteral("lblName"));
+    QFont bold = m_name->font();
+    bold.setBold(true);
+    m_name->setFont(bold);
+    flow(m_name, row2, 150);
+
+    caption(QStringLiteral("Holiday Entitlement"), row2);
+    m_entitlement = new TextBox(this);
+    m_entitlement->setObjectName(QStringLiteral("txtHolidayThisYr"));
+    m_entitlement->setTypingLimit(8);
+    m_entitlement->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    flow(m_entitlement, row2, 56);
+
+    caption(QStringLiteral("Holiday Taken"), row2);
+    m_taken = new QLabel(QStringLiteral("0"), this);
+    m_taken->setObjectName(QStringLiteral("lblHolidayTaken"));
+    flow(m_taken, row2, 52);
+
+    caption(QStringLiteral("Holiday O/S"), row2);
+    m_outstanding = new QLabel(QStringLiteral("0"), this);
+    m_outstanding->setObjectName(QStringLiteral("lblHolidayOS"));
+    flow(m_outstanding, row2, 52);
+    for (QLabel* figure : {m_taken, m_outstanding}) {
+        figure->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        figure->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    }
+
+    // the twelve months: profile lines under display lines, month names at the left
+    const QStringList names = {
+        QStringLiteral("January/1"),  QStringLiteral("February/2"),  QStringLiteral("March/3"),
+        QStringLiteral("April/4"),    QStringLiteral("May/5"),       QStringLiteral("June/6"),
+        QStringLiteral("July/7"),     QStringLiteral("August/8"),    QStringLiteral("September/9"),
+        QStringLiteral("October/10"), QStringLiteral("November/11"), QStringLiteral("December/12")};
+    for (int m = 0; m < 12; ++m) {
+        const int top = kLineTop + kLinePitch * m;
+        const int labelLeft = m == 11 ? 120 : 240;
+        addLabel(names[m], labelLeft, top + 15, kLineLeft - labelLeft - 15, kLinePitch);
+
+        auto* profile = new TextBox(this);
+        profile->setObjectName(QStringLiteral("txt") + kMonthFields[m]);
+        profile->setFont(lineFont(true));
+        profile->setEnabled(false);
+        placeTwips(profile, kLineLeft, top, kLineWidth, kLineHeight);
+        bindField(profile, m_years, kMonthFields[m]);
+        m_profileLines.append(profile);
+
+        auto* line = new DayLine(this);
+        line->setObjectName(QStringLiteral("txt") + kMonthFields[m] + QLatin1Char('x'));
+        placeTwips(line, kLineLeft, top, kLineWidth, kLineHeight);
+        line->hide();
+        const int month = m + 1;
+        connect(line, &DayLine::clicked, this, [this, month] { runHandler([&] { lineClicked(month); }); });
+        m_lines.append(line);
+    }
+    auto* ruler = new DayRuler(kRuler, m_lines.first(), this);
+    ruler->setObjectName(QStringLiteral("lblRuler"));
+    placeTwips(ruler, kLineLeft, 840, kLineWidth, 255);
+
+    // the entry row: each control under its word of the header
+    // (the header's first word stands over the code list, which starts under the lines)
+    const QFontMetrics headerMetrics(font());
+    auto wordX = [&](const QString& word) {
+        return headerMetrics.horizontalAdvance(kEntryHeader.left(kEntryHeader.indexOf(word))) * 15;
+    };
+    const int headerLeft = qMax(0, kLineLeft - wordX(QStringLiteral("Attendance")));
+    auto* header = addLabel(kEntryHeader, headerLeft, 4050, 9180 - headerLeft, 240);
+    header->setObjectName(QStringLiteral("lblEntryHeader"));
+    auto headerX = [&](const QString& word) { return headerLeft + wordX(word); };
+    const int codesX = headerX(QStringLiteral("Attendance"));
+    const int hoursX = headerX(QStringLiteral("Hrs/Day"));
+    const int commentX = headerX(QStringLiteral("Comment"));
+    const int standardX = headerX(QStringLiteral("StandadComment"));
+    constexpr int rowTop = 4320, rowHeight = 345, gap = 60;
+
+    addLabel(QStringLiteral("From"), 120, rowTop, 450, rowHeight);
+    m_dateFrom = new TextBox(this);
+    m_dateFrom->setObjectName(QStringLiteral("txtDateFrom"));
+    placeTwips(m_dateFrom, 570, rowTop, 720, rowHeight);
+
+    m_codes = new SortedComboBox(this);
+    m_codes->setObjectName(QStringLiteral("lstCodes"));
+    placeTwips(m_codes, codesX, rowTop, hoursX - codesX - gap, rowHeight);
+
+    m_hoursLeave = new TextBox(this);
+    m_hoursLeave->setObjectName(QStringLiteral("txtHoursLeave"));
+    m_hoursLeave->setTypingLimit(6);
+    placeTwips(m_hoursLeave, hoursX, rowTop, commentX - hoursX - gap, rowHeight);
+
+    m_comment = new TextBox(this);
+    m_comment->setObjectName(QStringLiteral("txtComment"));
+    m_comment->setTypingLimit(50);
+    placeTwips(m_comment, commentX, rowTop, standardX - commentX - gap, rowHeight);
+
+    m_comments = new SortedComboBox(this, false);
+    m_comments->setObjectName(QStringLiteral("lstComments"));
+    placeTwips(m_comments, standardX, rowTop, 9180 - 90 - standardX, rowHeight);
+
+    constexpr int buttonTop = 4725;
+    addLabel(QStringLiteral("To"), 120, buttonTop, 450, rowHeight);
+    m_dateTo = new TextBox(this);
+    m_dateTo->setObjectName(QStringLiteral("txtDateTo"));
+    placeTwips(m_dateTo, 570, buttonTop, 720, rowHeight);
+    for (TextBox* date : {m_dateFrom, m_dateTo}) {
+        date->setTypingLimit(5);
+        date->setToolTip(QStringLiteral("Date D/M"));
+        date->setFont(courier);
+    }
+
+    m_ammend = new QPushButton(QStringLiteral("Ammend Record"), this);
+    m_ammend->setObjectName(QStringLiteral("cmdAmmendRecord"));
+    placeTwips(m_ammend, codesX, buttonTop - 15, 1500, 375);
+
+    m_output = new QPushButton(QStringLiteral("Transfer Data"), this);
+    m_output->setObjectName(QStringLiteral("cmdOutputToFile"));
+    placeTwips(m_output, codesX + 1620, buttonTop - 15, 1500, 375);
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("ProgressBar"));
+    m_progress->setRange(0, 100);
+    m_progress->setValue(0);
+    m_progress->setTextVisible(false);
+    placeTwips(m_progress, codesX + 1620, 5100, 1500, 195);
+
+    addLabel(QStringLiteral("This Year"), 5100, buttonTop, 780, rowHeight);
+    m_yearList = new SortedComboBox(this);
+    m_yearList->setObjectName(QStringLiteral("lstYear"));
+    placeTwips(m_yearList, 5880, buttonTop, 840, rowHeight);
+    m_thisYear = new TextBox(this);
+    m_thisYear->setObjectName(QStringLiteral("txtThisYear"));
+    m_thisYear->setReadOnly(true);
+    m_thisYear->setTypingLimit(2);
+    m_thisYear->setAlignment(Qt::AlignCenter);
+    placeTwips(m_thisYear, 5880, buttonTop, 480, rowHeight);
+    m_thisYear->raise(); // in front of the year list, whose drop-down button shows beside it
+
+    auto* help = new HelpLabel(this, QStringLiteral("** Attendance Record **"), this);
+    placeTwips(help, 8460, buttonTop, 630, rowHeight);
+
+    // working copies and the bound fields of the cursors
+    m_attId = hiddenField(QStringLiteral("txtAttId"));
+    m_clockNoYear = hiddenField(QStringLiteral("txtClockNoYear"));
+    m_year = hiddenField(QStringLiteral("txtYear"));
+    m_codex = hiddenField(QStringLiteral("txtCodex"));
+    m_hoursLeavex = hiddenField(QStringLiteral("txtHoursLeavex"));
+    m_commentx = hiddenField(QStringLiteral("txtCommentx"));
+    bindField(m_attId, m_attendance, QStringLiteral("AttendanceID"));
+    bindField(m_clockNoYear, m_attendance, QStringLiteral("ClockNoYear"));
+    bindField(m_year, m_attendance, QStringLiteral("Year"));
+    bindField(m_codex, m_attendance, QStringLiteral("LeaveCode"));
+    bindField(m_hoursLeavex, m_attendance, QStringLiteral("Time"));
+    bindField(m_commentx, m_attendance, QStringLiteral("Comments"));
+
+    bindField(hiddenField(QStringLiteral("txtThisCode")), m_absenceCodes, QStringLiteral("Code"));
+    bindField(hiddenField(QStringLiteral("txtLeaveDescx")), m_absenceCodes, QStringLiteral("Description"));
+
+    bindField(hiddenField(QStringLiteral("txtAttendanceID")), m_years, QStringLiteral("YearID"));
+    m_yearsId = hiddenField(QStringLiteral("txtYears"));
+    bindField(m_yearsId, m_years, QStringLiteral("YearID"));
+
+    bindField(hiddenField(QStringLiteral("txtEmployee")), m_personnel, QStringLiteral("ClockNo"));
+    m_surname = hiddenField(QStringLiteral("txtSurName"));
+    m_firstNames = hiddenField(QStringLiteral("txtFirstNames"));
+    m_department = hiddenField(QStringLiteral("txtThisDepartment"));
+    bindField(m_surname, m_personnel, QStringLiteral("Surname"));
+    bindField(m_firstNames, m_personnel, QStringLiteral("FirstNames"));
+    bindField(m_department, m_personnel, QStringLiteral("Department"));
+
+    m_yearx = hiddenField(QStringLiteral("txtYearx"));
+    m_entitlementx = hiddenField(QStringLiteral("txtHolidayThisYrx"));
+    m_code = hiddenField(QStringLiteral("txtCode"));
+    m_dateEnter = new QCheckBox(this);
+    m_dateEnter->setObjectName(QStringLiteral("chkDateEnter"));
+    m_dateEnter->hide();
+
+    // handlers
+    connect(m_employees, &QComboBox::activated, this,
+            [this](int i) { runHandler([&] { employeeChosen(i); }); });
+    connect(m_yearList, &QComboBox::activated, this, [this](int i) { runHandler([&] { yearChosen(i); }); });
+    connect(m_codes, &QComboBox::activated, this, [this](int i) { runHandler([&] { codeChosen(i); }); });
+    connect(m_comments, &QComboBox::activated, this,
+            [this](int i) { runHandler([&] { commentChosen(i); }); });
+    onValidate(m_thisYear, &Attendance::validateThisYear);
+    onValidate(m_dateFrom, &Attendance::validateDateFrom);
+    onValidate(m_dateTo, &Attendance::validateDateTo);
+    onValidate(m_hoursLeave, &Attendance::validateHoursLeave);
+    connect(m_ammend, &QPushButton::clicked, this, &Attendance::ammendClicked);
+    onClick(m_output, &Attendance::outputToFile);
+}
+
+// --- activation ----------------------------------------------------------------------
+
+void Attendance::activate() {
+    const QString attendanceDb = Settings::readFirstLine(installDir(), Settings::kAttendancePos);
+    for (Cursor* c : {m_attendance, m_attendanceFind, m_absenceCodes, m_years}) {
+        c->setDatabaseName(attendanceDb);
+        c->refresh();
+    }
+    const QString personnelDb = Settings::readFirstLine(installDir(), Settings::kPersonnelPos);
+    for (Cursor* c : {m_personnel, m_personnelFind}) {
+        c->setDatabaseName(personnelDb);
+        c->refresh();
+    }
+    const QString filterLine = Settings::readFirstLine(installDir(), Settings::kThisDepartment);
+    m_thisYear->setText(Settings::readFirstLine(installDir(), Settings::kThisYear));
+
+    for (TextBox* profile : std::as_const(m_profileLines))
+        profile->setEnabled(false);
+    for (DayLine* line : std::as_const(m_lines))
+        line->hide();
+    for (QWidget* w : {static_cast<QWidget*>(m_code), static_cast<QWidget*>(m_hoursLeave),
+                       static_cast<QWidget*>(m_comment), static_cast<QWidget*>(m_dateTo),
+                       static_cast<QWidget*>(m_dateFrom)})
+        w->setEnabled(false);
+
+    // code list: every absence code, and the empty code that asks for removal
+    m_codes->clear();
+    for (m_absenceCodes->moveFirst(); !m_absenceCodes->eof(); m_absenceCodes->moveNext())
+        m_codes->addItem(codeItem(m_absenceCodes->text(QStringLiteral("Code")),
+                                  m_absenceCodes->text(QStringLiteral("Description"))));
+    m_codes->addItem(QString());
+    m_codes->setCurrentIndex(-1);
+    m_absenceCodes->refresh();
+
+    // employee list under the department filter
+    const QString filter = Settings::departmentFilterText(filterLine);
+    m_employees->clear();
+    if (m_personnel->isEmpty()) return;
+    for (m_personnel->moveFirst(); !m_personnel->eof(); m_personnel->moveNext()) {
+        if (Settings::departmentListed(filter, m_department->text()))
+            m_employees->addItem(employeeItem(m_surname->text(), m_firstNames->text(),
+                                              m_personnel->text(QStringLiteral("ClockNo"))));
+    }
+    m_employees->setCurrentIndex(-1);
+    m_personnel->refresh();
+
+    loadYearData(Settings::readFirstLine(installDir(), Settings::kCurrentEmployee) + QLatin1Char('/') +
+                 m_thisYear->text());
+
+    m_comments->clear();
+    m_comments->addItems(Settings::readAllLines(installDir(), Settings::kStandardComments));
+    m_comments->setCurrentIndex(-1);
+
+    m_yearList->clear();
+    if (m_years->isEmpty()) return;
+    for (m_years->moveFirst(); !m_years->eof(); m_years->moveNext())
+        m_yearList->addItem(m_years->text(QStringLiteral("YearID")));
+    m_yearList->setCurrentIndex(-1);
+    m_years->refresh();
+}
+
+// --- loading an employee-year --------------------------------------------------------
+
+YearCalendar Attendance::calendar() const {
+    YearCalendar c;
+    for (int m = 0; m < 12; ++m)
+        c.lines[m] = m_lines[m]->text();
+    c.entitlement = m_entitlement->text();
+    c.taken = m_taken->text();
+    c.outstanding = m_outstanding->text();
+    c.entitlementCopy = m_entitlementx->text();
+    c.hoursLeave = m_hoursLeave->text();
+    return c;
+}
+
+void Attendance::showCalendar(const YearCalendar& c) {
+    for (int m = 0; m < 12; ++m) {
+        m_lines[m]->setText(c.lines[m]);
+        m_lines[m]->setCursorPosition(0);
+    }
+    m_entitlement->setText(c.entitlement);
+    m_taken->setText(c.taken);
+    m_outstanding->setText(c.outstanding);
+    m_entitlementx->setText(c.entitlementCopy);
+    m_hoursLeave->setText(c.hoursLeave);
+}
+
+void Attendance::loadYearData(QString key) {
+    m_dateFrom->clear();
+    m_dateTo->clear();
+    m_code->clear();
+    m_comment->clear();
+    YearCalendar cal; // figures 0, no entitlement copy, no hours
+
+    if (!key.contains(QLatin1Char('/'))) key += QLatin1Char('/') + m_thisYear->text();
+    m_attendanceKey->setText(key);
+    const QString clockNo = clockNoOfYearKey(key);
+    const QString yy = yearOfYearKey(key);
+    m_yearx->setText(yy);
+    for (TextBox* profile : std::as_const(m_profileLines))
+        profile->setEnabled(false);
+    for (DayLine* line : std::as_const(m_lines)) {
+        line->show();
+        line->raise();
+    }
+    for (QWidget* w : {static_cast<QWidget*>(m_code), static_cast<QWidget*>(m_hoursLeave),
+                       static_cast<QWidget*>(m_comment), static_cast<QWidget*>(m_dateTo),
+                       static_cast<QWidget*>(m_dateFrom)})
+        w->setEnabled(true);
+
+    // the year's profile; a year without one starts from blank lines (a year without
+    // an employee gets a profile record of its own, as the year setup would)
+    m_years->setIndex(QStringLiteral("YearID"));
+    m_years->seek(QStringLiteral("="), yy);
+    bool haveProfile = !m_years->noMatch();
+    if (!haveProfile && clockNo.isEmpty() && !yy.isEmpty()) {
+        m_years->addNew();
+        m_yearsId->setText(yy);
+        m_years->seek(QStringLiteral("="), yy);
+        haveProfile = !m_years->noMatch();
+    }
+    for (int m = 0; m < 12; ++m)
+        cal.lines[m] = haveProfile ? m_profileLines[m]->text() : blankLine();
+
+    if (!clockNo.isEmpty()) {
+        m_personnel->setIndex(QStringLiteral("ClockNo"));
+        m_personnel->seek(QStringLiteral("="), clockNo);
+        if (m_personnel->noMatch()) {
+            m_name->clear();
+            m_ammend->setEnabled(false);
+            showCalendar(cal);
+            Dialogs::error(QStringLiteral("Clock Number entered is Invalid"));
+            return;
+        }
+        m_name->setText(m_firstNames->text() + QLatin1Char(' ') + m_surname->text());
+        m_ammend->setEnabled(true);
+
+        // the entries of this employee-year only: one seek, then a walk while the key holds
+        m_attendanceFind->setIndex(QStringLiteral("ClockNoYear"));
+        m_attendanceFind->seek(QStringLiteral("="), key);
+        if (!m_attendanceFind->noMatch()) {
+            m_attendance->setIndex(QStringLiteral("ClockNoYear"));
+            m_attendance->seek(QStringLiteral("="), key);
+            while (!m_attendance->eof() && m_clockNoYear->text() == key) {
+                Entry entry{m_attId->text(), m_codex->text(), m_hoursLeavex->text()};
+                if (insertLineData(cal, entry)) m_hoursLeavex->setText(entry.time); // stored on the next move
+                m_attendance->moveNext();
+            }
+        } else {
+            m_attendance->refresh();
+        }
+    }
+    showCalendar(cal);
+    m_code->setText(m_codes->currentText().left(1));
+}
+
+void Attendance::employeeChosen(int index) {
+    const QString item = m_employees->itemText(index);
+    if (item.isEmpty()) return;
+    loadYearData(clockNoFromItem(item) + QLatin1Char('/') + m_thisYear->text());
+}
+
+void Attendance::yearChosen(int index) {
+    m_thisYear->setText(m_yearList->itemText(index));
+    QString error;
+    if (!Settings::writeLine(installDir(), Settings::kThisYear, m_thisYear->text(), &error))
+        Dialogs::error(
+            QStringLiteral("The year could not be kept in %1: %2").arg(Settings::kThisYear, error));
+}
+
+void Attendance::validateThisYear(bool&) {
+    if (m_thisYear->text().isEmpty()) m_thisYear->setText(QStringLiteral("00"));
+    QString error;
+    if (!Settings::writeLine(installDir(), Settings::kThisYear, m_thisYear->text(), &error))
+        Dialogs::error(
+            QStringLiteral("The year could not be kept in %1: %2").arg(Settings::kThisYear, error));
+}
+
+// --- choosing days -------------------------------------------------------------------
+
+bool Attendance::dateRefused(TextBox* field, bool& cancel) {
+    const QString message = dateCheck(field->text());
+    if (message.isEmpty()) return false;
+    cancel = true;
+    Dialogs::error(message);
+    return true;
+}
+
+void Attendance::validateDateFrom(bool& cancel) {
+    const QString text = m_dateFrom->text();
+    if (text.isEmpty() || dateRefused(m_dateFrom, cancel)) return;
+    const DayMonth date = dayMonth(text);
+    const QString line = (m_lines[date.month - 1]->text() + QStringLiteral("      ")).left(kLineLength);
+    const QString shown = line.mid(2 * date.day - 2, 1);
+    if (shown.isEmpty() || shown == QLatin1String(" ") || shown == kClosed) return;
+
+    // the day holds an entry (or "%" for one removed since the load): fill the entry row
+    m_code->setText(shown);
+    const QString key = m_attendanceKey->text();
+    m_attendance->setIndex(QStringLiteral("AttendanceID"));
+    m_attendance->seek(QStringLiteral("="),
+                       entryKey(clockNoOfYearKey(key), yearOfYearKey(key), date.month, date.day));
+    if (m_attendance->noMatch()) {
+        // the entry is gone: the cell's own character stays as the code
+        m_comment->clear();
+        m_hoursLeave->clear();
+    } else {
+        m_comment->setText(m_commentx->text());
+        m_hoursLeave->setText(m_hoursLeavex->text());
+        m_code->setText(m_codex->text());
+    }
+    m_attendance->moveFirst();
+}
+
+void Attendance::validateDateTo(bool& cancel) {
+    if (m_dateTo->text().isEmpty()) m_dateTo->setText(m_dateFrom->text());
+    if (m_dateTo->text().isEmpty()) return;
+    dateRefused(m_dateTo, cancel);
+}
+
+void Attendance::lineClicked(int month) {
+    const int day = dayOfCaret(m_lines[month - 1]->cursorPosition());
+    const QString date = QString::number(day) + QLatin1Char('/') + QString::number(month);
+    if (!m_dateEnter->isChecked()) {
+        m_dateFrom->setText(date);
+        m_dateEnter->setChecked(true);
+    } else {
+        m_dateTo->setText(date);
+        m_dateEnter->setChecked(false);
+    }
+}
+
+// --- amending ------------------------------------------------------------------------
+
+void Attendance::codeChosen(int index) {
+    m_code->setText(m_codes->itemText(index).left(1));
+}
+
+void Attendance::commentChosen(int index) {
+    const QString chosen = m_comments->itemText(index);
+    if (m_comment->text().isEmpty())
+        m_comment->setText(chosen);
+    else
+        m_comment->setText(m_comment->text() + QLatin1Char(' ') + chosen);
+}
+
+void Attendance::validateHoursLeave(bool& cancel) {
+    if (m_hoursLeave->text().isEmpty()) m_hoursLeave->setText(QStringLiteral("0"));
+    if (!AppLocale::isNumeric(m_hoursLeave->text())) {
+        cancel = true;
+        Dialogs::error(QStringLiteral("Hours Entered must be numeric"));
+    }
+}
+
+void Attendance::ammendClicked() {
+    if (runHandler([this] { ammendRecord(); })) return;
+    // Nothing of the failed click was stored: show the year as the tables hold it, and
+    // give the entry row back for another try.
+    const QString from = m_dateFrom->text(), to = m_dateTo->text(), code = m_code->text(),
+                  hours = m_hoursLeave->text(), comment = m_comment->text(),
+                  entitlement = m_entitlement->text();
+    const bool toggle = m_dateEnter->isChecked();
+    runHandler([&] {
+        if (!m_attendanceKey->text().isEmpty()) loadYearData(m_attendanceKey->text());
+    });
+    m_dateFrom->setText(from);
+    m_dateTo->setText(to);
+    m_code->setText(code);
+    m_hoursLeave->setText(hours);
+    m_comment->setText(comment);
+    m_entitlement->setText(entitlement);
+    m_dateEnter->setChecked(toggle);
+}
+
+void Attendance::ammendRecord() {
+    const QString key = m_attendanceKey->text();
+    if (key.isEmpty()) {
+        Dialogs::error(QStringLiteral("No Record ID Entered"));
+        return;
+    }
+    if (key.startsWith(QLatin1Char('/'))) {
+        Dialogs::error(QStringLiteral("No Employee ID Entered"));
+        return;
+    }
+    // the entitlement is stored as a number: an empty figure is 0, anything else must
+    // be one before anything is stored
+    if (m_entitlement->text().trimmed().isEmpty()) {
+        m_entitlement->setText(QStringLiteral("0"));
+    } else if (!AppLocale::isNumeric(m_entitlement->text())) {
+        Dialogs::error(QStringLiteral("Holiday Entitlement must be numeric"));
+        return;
+    }
+
+    YearCalendar cal = calendar();
+    storeEntitlement(cal);
+    showCalendar(cal);
+
+    const QString from = m_dateFrom->text();
+    const QString to = m_dateTo->text();
+    if (from.isEmpty() && to.isEmpty()) return;
+    if (from.isEmpty()) {
+        Dialogs::error(QStringLiteral("No First Date Entered"));
+        return;
+    }
+    if (to.isEmpty()) {
+        Dialogs::error(QStringLiteral("No Last Date Entered"));
+        return;
+    }
+    for (const QString& date : {from, to}) {
+        const QString message = dateCheck(date);
+        if (!message.isEmpty()) {
+            Dialogs::error(message);
+            return;
+        }
+    }
+    if (m_code->text() == kRemoved) {
+        Dialogs::error(
+            QStringLiteral("\"%\" only marks an entry removed since the year was loaded and cannot be "
+                           "stored as a code. Please choose a code from the list."));
+        return;
+    }
+    if (m_code->text().isEmpty()) {
+        if (Dialogs::message(QStringLiteral("Do you really want to Delete these entries"),
+                             MsgButtons::OkCancel, MsgIcon::None, false,
+                             QStringLiteral("CAUTION")) != MsgAnswer::Ok)
+            return;
+        m_code->setText(QStringLiteral(" "));
+    }
+
+    const QList<DayMonth> days = rangeDays(dayMonth(from), dayMonth(to));
+    for (const DayMonth& date : days)
+        updateData(cal, date.day, date.month);
+    showCalendar(cal);
+}
+
+void Attendance::storeEntitlement(YearCalendar& cal) {
+    const QString key = m_attendanceKey->text();
+    const QString yy = m_yearx->text();
+    const QString entitlementId = entitlementKey(clockNoOfYearKey(key), yy);
+    // sought even when the working copy says there is none, so that an entry stored
+    // meanwhile is overwritten, and one removed meanwhile is added again
+    m_attendance->setIndex(QStringLiteral("AttendanceID"));
+    m_attendance->seek(QStringLiteral("="), entitlementId);
+    if (m_attendance->noMatch()) m_attendance->addNew();
+    cal.entitlementCopy = cal.entitlement;
+    m_attId->setText(entitlementId);
+    m_clockNoYear->setText(key);
+    m_year->setText(yy);
+    m_commentx->setText(kEntitlementComment);
+    m_hoursLeavex->setText(cal.entitlement);
+    cal.applyEntitlement(cal.entitlement);
+    m_attendance->refresh();
+}
+
+void Attendance::writeDayFields(const QString& entryId, const QString& code) {
+    m_attId->setText(entryId);
+    m_clockNoYear->setText(m_attendanceKey->text());
+    m_year->setText(m_yearx->text());
+    m_codex->setText(code);
+    m_hoursLeavex->setText(m_hoursLeave->text());
+    m_commentx->setText(m_comment->text());
+}
+
+void Attendance::updateData(YearCalendar& cal, int day, int month) {
+    QString line = cal.lines[month - 1];
+    const QString old = cell(line, day);
+    if (old == kClosed) return;
+    const QString code = m_code->text();
+    const bool removal = code == QLatin1String(" ");
+    writeCell(line, day, removal ? kRemoved : code.left(1));
+    cal.lines[month - 1] = line;
+
+    const QString key = m_attendanceKey->text();
+    const QString entryId = entryKey(clockNoOfYearKey(key), m_yearx->text(), month, day);
+    m_attendance->setIndex(QStringLiteral("AttendanceID"));
+    m_attendance->seek(QStringLiteral("="), entryId);
+    const bool found = !m_attendance->noMatch();
+    if (removal) {
+        if (found) {
+            if (isHolidayType(m_codex->text())) cal.uncount(m_hoursLeavex->text());
+            m_attendance->deleteRecord();
+        }
+        return;
+    }
+    // Only an entry that the load laid on (its code shows in the cell) was counted; a
+    // blank or "%" day gets a new entry, or takes over one stored since the load.
+    const bool shownEntry = !old.isEmpty() && old != QLatin1String(" ") && old != kRemoved;
+    if (found) {
+        if (shownEntry && isHolidayType(m_codex->text())) cal.uncount(m_hoursLeavex->text());
+    } else {
+        m_attendance->addNew();
+    }
+    if (isHolidayType(code)) cal.count(m_hoursLeave->text());
+    writeDayFields(entryId, code);
+}
+
+// --- export --------------------------------------------------------------------------
+
+void Attendance::outputToFile() {
+    m_attendance->refresh();
+    if (m_attendance->isEmpty()) {
+        Dialogs::message(QStringLiteral("No Attendance Records to transfer"), MsgButtons::Ok,
+                         MsgIcon::Exclamation, false, QStringLiteral("Attendance Record data transfer"));
+        return;
+    }
+    const QString path =
+        ExportFile::choosePath(QStringLiteral("Attendance.txt"), QStringLiteral("Attendance data transfer"));
+    if (path.isEmpty()) return;
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        Dialogs::error(QStringLiteral("The file %1 could not be written: %2").arg(path, file.errorString()));
+        return;
+    }
+    struct ProgressBack {
+        QProgressBar* bar;
+        ~ProgressBack() { bar->setValue(0); }
+    } progressBack{m_progress};
+
+    m_personnelFind->setIndex(QStringLiteral("ClockNo"));
+    m_absenceCodes->setIndex(QStringLiteral("Code"));
+    QHash<QString, QString> descriptions; // code -> description, each code sought once
+    QString lastClockNo;
+    bool personSought = false;
+    ExportRecord person;
+
+    bool ok = ExportFile::writeLines(file, {exportHeaderLine()});
+    m_progress->setValue(0);
+    for (m_attendance->moveFirst(); ok && !m_attendance->eof();) {
+        ExportRecord r;
+        r.clockNoYear = m_clockNoYear->text();
+        r.attendanceId = m_attId->text();
+        r.comments = m_commentx->text();
+        r.leaveCode = m_codex->text();
+        r.year = m_year->text();
+        r.time = m_hoursLeavex->text();
+
+        const QString clockNo = clockNoOfYearKey(r.clockNoYear);
+        if (!personSought || clockNo != lastClockNo) {
+            m_personnelFind->seek(QStringLiteral("="), clockNo);
+            const bool found = !m_personnelFind->noMatch();
+            person.firstNames = found ? m_personnelFind->text(QStringLiteral("FirstNames")) : QString();
+            person.surname = found ? m_personnelFind->text(QStringLiteral("Surname")) : QString();
+            person.department = found ? m_personnelFind->text(QStringLiteral("Department")) : QString();
+            lastClockNo = clockNo;
+            personSought = true;
+        }
+        r.firstNames = person.firstNames;
+        r.surname = person.surname;
+        r.department = person.department;
+
+        if (!r.leaveCode.isEmpty()) {
+            auto it = descriptions.constFind(r.leaveCode);
+            if (it == descriptions.constEnd()) {
+                m_absenceCodes->seek(QStringLiteral("="), r.leaveCode);
+                it = descriptions.insert(r.leaveCode,
+                                         m_absenceCodes->noMatch()
+                                             ? QString()
+                                             : m_absenceCodes->text(QStringLiteral("Description")));
+            }
+            r.description = *it;
+        }
+
+        ok = ExportFile::writeLines(file, {ExportFile::flattenLineBreaks(exportDataLine(r))});
+        m_attendance->moveNext();
+        const int percent = m_attendance->percentPosition();
+        if (percent != m_progress->value()) {
+            m_progress->setValue(percent);
+            m_progress->repaint();
+        }
+    }
+    if (ok)
+        ok = file.commit();
+    else
+        file.cancelWriting();
+    m_attendance->moveFirst();
+    if (!ok)
+        Dialogs::error(QStringLiteral("The file %1 could not be written: %2").arg(path, file.errorString()));
+}
