@@ -5,6 +5,7 @@
 // One include and one line per screen: the name its menu item opens, and how it is made.
 #include "help/corvathhelp.h"
 // -- personnel screens (includes)
+#include "personnel/personnel.h"
 // -- attendance screens (includes)
 #include "attendance/attendance.h"
 // -- reference screens (includes)
@@ -17,6 +18,7 @@ void registerScreens() {
     using ScreenRegistry::registerScreen;
     registerScreen(QStringLiteral("CorvathHelp"), [](const QString& dir) { return new CorvathHelp(dir); });
     // -- personnel screens (lines)
+    registerScreen(QStringLiteral("Personnel"), [](const QString& dir) { return new Personnel(dir); });
     // -- attendance screens (lines)
     registerScreen(QStringLiteral("Attendance"), [](const QString& dir) { return new Attendance(dir); });
     // -- reference screens (lines)

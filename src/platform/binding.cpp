@@ -29,9 +29,12 @@ void bindField(QLineEdit* edit, Cursor* cursor, const QString& field) {
         if (!reloading->active && !edit->isModified())
             cursor->setText(field, text, true);
     });
-    QObject::connect(edit, &QLineEdit::textEdited, cursor, [cursor, field, reloading](const QString& text) {
+    // The field's own text, not the signal's: a TextBox that takes back a keystroke past
+    // its typing limit does so inside textEdited, and the signal still carries the text
+    // with the keystroke, which the record must not get while the field does not show it.
+    QObject::connect(edit, &QLineEdit::textEdited, cursor, [edit, cursor, field, reloading](const QString&) {
         if (!reloading->active)
-            cursor->setText(field, text, false);
+            cursor->setText(field, edit->text(), false);
     });
     reload();
 }

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+// The lines of the personnel transfer file "Personnel.txt": a header of 31 column names,
+// each followed by a TAB, then one line per employee of 31 values parted by TABs.
+namespace PersonnelExport {
+
+struct Column {
+    const char* header;  // column name in the header line (Latin-1)
+    const char* field;   // field of table Personnel
+    const char* control; // the screen field that shows it
+};
+
+inline constexpr int kColumnCount = 31;
+const std::array<Column, kColumnCount>& columns();
+
+// "ClockNo" TAB "Surname" TAB ... "Next of Kin" TAB.
+QString headerLine();
+
+// The values in column order, TABs between them and none after the last. A TAB inside a
+// value becomes one space, so that it cannot shift the columns after it. Line breaks
+// are left to ExportFile::flattenLineBreaks, which the line goes through before it is
+// written.
+QString dataLine(const QStringList& values);
+
+} // namespace PersonnelExport
