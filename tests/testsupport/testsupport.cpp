@@ -42,14 +42,22 @@ void init() {
 }
 
 void cleanup() {
+    const int left = Dialogs::pendingAnswers();
+    // closing the windows answers no dialog of the test's own
+    Dialogs::setTestMode(true);
+    Dialogs::setUnansweredHandler(nullptr);
     const auto windows = QApplication::topLevelWidgets();
     for (QWidget* w : windows)
         if (w->isVisible())
             w->close();
+    // a screen that could not store a pending change stays open: it must not outlive
+    // its test's folder
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->testAttribute(Qt::WA_DeleteOnClose))
+            delete w;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
-    const int left = Dialogs::pendingAnswers();
-    Dialogs::setTestMode(true);
+    initTestCase();
     Screen::resetActivation();
     if (left != 0)
         QTest::qFail(qPrintable(QStringLiteral("%1 queued dialog answers were not used").arg(left)), __FILE__,
