@@ -3,8 +3,11 @@
 #include "personnel/picklist.h"
 #include "platform/applocale.h"
 #include "platform/binding.h"
+#include "platform/cellfont.h"
+#include "platform/columnruler.h"
 #include "platform/cursor.h"
 #include "platform/dialogs.h"
+#include "platform/exportdialog.h"
 #include "platform/exportfile.h"
 #include "platform/helplabel.h"
 #include "platform/sortedboxes.h"
@@ -14,7 +17,6 @@
 #include <QCheckBox>
 #include <QHash>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
@@ -31,9 +33,6 @@ const QStringList kMonthFields = {
     QStringLiteral("July"),    QStringLiteral("August"),   QStringLiteral("September"),
     QStringLiteral("October"), QStringLiteral("November"), QStringLiteral("December")};
 
-const QString kRuler =
-    QStringLiteral("  1  2    3   4   5    6   7   8    9  10  11 12 13 14 15 16  17 18 19  20  21 22 "
-                   "23  24 25 26  27 28 29  30 31");
 const QString kEntryHeader = QStringLiteral(
     "                      Attendance Code            Hrs/Day  Comment                                      "
     "                          StandadComment");
@@ -51,7 +50,7 @@ constexpr int kLineHeight = 285;
 
 DayLine::DayLine(QWidget* parent) : QLineEdit(parent) {
     setReadOnly(true);
-    setFont(Attendance::lineFont(true));
+    setFont(cellFont(true));
     setTextMargins(0, 0, 0, 0);
 }
 
@@ -77,39 +76,7 @@ void DayLine::mouseReleaseEvent(QMouseEvent* event) {
     }
 }
 
-// --- DayRuler ------------------------------------------------------------------------
-
-DayRuler::DayRuler(const QString& caption, DayLine* line, QWidget* parent)
-    : QLabel(caption, parent), m_line(line) {}
-
-void DayRuler::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setFont(font());
-    painter.setPen(palette().color(QPalette::WindowText));
-    const int left = m_line->x() - x() + m_line->textLeft();
-    const int cellWidth = QFontMetrics(m_line->font()).horizontalAdvance(QStringLiteral("0"));
-    const QStringList numbers = text().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    for (const QString& number : numbers) {
-        const int day = number.toInt();
-        if (day < 1 || day > kDays) continue;
-        const int centre = left + (2 * day - 2) * cellWidth + cellWidth / 2;
-        painter.drawText(QRect(centre - cellWidth, 0, 2 * cellWidth, height()), Qt::AlignCenter, number);
-    }
-}
-
 // --- Attendance ----------------------------------------------------------------------
-
-QFont Attendance::lineFont(bool bold) {
-    QFont font(QStringLiteral("Liberation Mono"));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setBold(bold);
-    font.setPixelSize(13);
-    // each character 8 pixels wide, so that a day cell with its separator is 16
-    const QString probe(kLineLength, QLatin1Char('0'));
-    const qreal advance = QFontMetricsF(font).horizontalAdvance(probe) / kLineLength;
-    if (!qFuzzyCompare(advance, 8.0)) font.setLetterSpacing(QFont::AbsoluteSpacing, 8.0 - advance);
-    return font;
-}
 
 QLabel* Attendance::addLabel(const QString& text, int left, int top, int width, int height) {
     auto* label = new QLabel(text, this);
@@ -147,7 +114,7 @@ Attendance::Attendance(const QString& installDir, QWidget* parent) : Screen(inst
     m_personnel = cursor(QStringLiteral("Personnel"), QStringLiteral("datPersonnel"));
     m_personnelFind = cursor(QStringLiteral("Personnel"), QStringLiteral("datPersonnelFind"));
 
-    const QFont courier = lineFont(false);
+    const QFont courier = cellFont();
 
     // the employee-year on show and the holiday figures, in two rows laid out from the
     // left, each caption as wide as its text
@@ -216,7 +183,7 @@ Attendance::Attendance(const QString& installDir, QWidget* parent) : Screen(inst
 
         auto* profile = new TextBox(this);
         profile->setObjectName(QStringLiteral("txt") + kMonthFields[m]);
-        profile->setFont(lineFont(true));
+        profile->setFont(cellFont(true));
         profile->setEnabled(false);
         placeTwips(profile, kLineLeft, top, kLineWidth, kLineHeight);
         bindField(profile, m_years, kMonthFields[m]);
@@ -230,9 +197,13 @@ Attendance::Attendance(const QString& installDir, QWidget* parent) : Screen(inst
         connect(line, &DayLine::clicked, this, [this, month] { runHandler([&] { lineClicked(month); }); });
         m_lines.append(line);
     }
-    auto* ruler = new DayRuler(kRuler, m_lines.first(), this);
+    auto* ruler = new ColumnRuler(this);
     ruler->setObjectName(QStringLiteral("lblRuler"));
     placeTwips(ruler, kLineLeft, 840, kLineWidth, 255);
+    // each number over its day's cell of the first display line: the ruler's first
+    // column starts half a character before the line's first cell
+    const DayLine* first = m_lines.first();
+    ruler->setCellsLeft(first->x() - ruler->x() + first->textLeft() - kCellCharWidth / 2);
 
     // the entry row: each control under its word of the header
     // (the header's first word stands over the code list, which starts under the lines)

@@ -34,20 +34,6 @@ private:
     bool m_pressed = false;
 };
 
-// The column ruler over the month lines. Its caption names the days 1 to 31; each
-// number is drawn centred over its day's cell of the line it stands above.
-class DayRuler : public QLabel {
-    Q_OBJECT
-public:
-    DayRuler(const QString& caption, DayLine* line, QWidget* parent);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    DayLine* m_line;
-};
-
 // One employee's attendance year: twelve month lines, the holiday figures, and the
 // entry row through which a range of days is given a code, hours and a comment.
 class Attendance : public Screen {
@@ -58,9 +44,6 @@ public:
     // Loads an employee-year: clock number "/" yy (a key without "/" takes the year on
     // show). Runs inside a handler.
     void loadYearData(QString key);
-
-    // The fixed-pitch font of the month lines: 8 pixels a character.
-    static QFont lineFont(bool bold);
 
 protected:
     void activate() override;

@@ -12,6 +12,7 @@ namespace MonthLines {
 
 inline constexpr int kLineLength = 61;
 inline constexpr int kDays = 31;
+inline const QString kOpen = QStringLiteral(" ");
 inline const QString kClosed = QStringLiteral("*");
 inline const QString kRemoved = QStringLiteral("%");
 inline const QString kHolidayCodes = QStringLiteral("HhCcXx");

@@ -4,15 +4,16 @@
 #include "personnel/picklist.h"
 #include "platform/applocale.h"
 #include "platform/binding.h"
+#include "platform/cellfont.h"
 #include "platform/cursor.h"
 #include "platform/dialogs.h"
+#include "platform/exportdialog.h"
 #include "platform/exportfile.h"
 #include "platform/helplabel.h"
 #include "platform/sortedboxes.h"
 #include "platform/textbox.h"
 #include "settings/settings.h"
 
-#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -69,9 +70,7 @@ Personnel::Personnel(const QString& installDir, QWidget* parent) : Screen(instal
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedTwips(7455, 6405);
     // the forms' own size of type (8.25 points), so that every caption fits its place
-    QFont formFont = QApplication::font();
-    formFont.setPointSizeF(8.25);
-    setFont(formFont);
+    setFont(formFont());
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 

@@ -217,15 +217,19 @@ void Cursor::addNew() {
     emit recordChanged();
 }
 
+void Cursor::cancelAdd() {
+    m_pending.clear();
+    m_state = m_savedState;
+    m_rowid = m_savedRowid;
+    m_key = m_savedKey;
+    m_values = m_savedValues;
+}
+
 void Cursor::setNull(const QString& field) { setText(field, QString(), true); }
 
 void Cursor::deleteRecord() {
     if (m_state == State::Adding) {
-        m_pending.clear();
-        m_state = m_savedState;
-        m_rowid = m_savedRowid;
-        m_key = m_savedKey;
-        m_values = m_savedValues;
+        cancelAdd();
         emit recordChanged();
         return;
     }
@@ -363,10 +367,7 @@ void Cursor::storePending() {
     if (m_pending.isEmpty()) {
         if (m_state == State::Adding) {
             // an AddNew that nothing was written into adds no record
-            m_state = m_savedState;
-            m_rowid = m_savedRowid;
-            m_key = m_savedKey;
-            m_values = m_savedValues;
+            cancelAdd();
         }
         return;
     }
@@ -397,11 +398,7 @@ void Cursor::storePending() {
             if (e.isConstraint()) {
                 // the key is taken: storing it again can never succeed, so the new
                 // record is given up and the cursor goes back to where AddNew began
-                m_pending.clear();
-                m_state = m_savedState;
-                m_rowid = m_savedRowid;
-                m_key = m_savedKey;
-                m_values = m_savedValues;
+                cancelAdd();
                 emit recordChanged();
             }
             throw;
@@ -443,10 +440,7 @@ void Cursor::resync() {
     for (auto it = m_pending.begin(); it != m_pending.end();)
         it = it->byCode ? m_pending.erase(it) : std::next(it);
     if (m_state == State::Adding && m_pending.isEmpty()) {
-        m_state = m_savedState;
-        m_rowid = m_savedRowid;
-        m_key = m_savedKey;
-        m_values = m_savedValues;
+        cancelAdd();
         emit recordChanged();
     }
     if (!m_connection || (m_state != State::AtRecord && m_state != State::Deleted))

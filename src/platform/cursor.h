@@ -92,6 +92,9 @@ private:
     bool fetch(const QString& where, const QString& order, const QVariantList& params);
     void loadRow(Query& q);
     void becomeEof();
+    // Gives up the record of an AddNew, with whatever was written into it, and goes back
+    // to where the AddNew began. Leaves telling the bound fields to the caller.
+    void cancelAdd();
     QVariant toStored(int column, const QString& text) const;
     QString toText(int column, const QVariant& value) const;
 

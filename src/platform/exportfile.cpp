@@ -1,7 +1,6 @@
 #include "platform/exportfile.h"
 
 #include "platform/codepage.h"
-#include "platform/dialogs.h"
 
 #include <QIODevice>
 
@@ -22,20 +21,6 @@ bool writeLines(QIODevice& device, const QStringList& lines) {
             return false;
     }
     return true;
-}
-
-QString choosePath(const QString& fileName, const QString& questionTitle) {
-    FileDialogRequest request;
-    request.fileName = fileName;
-    request.filter = fileName + QStringLiteral(" |") + fileName;
-    const QString path = Dialogs::openFile(request);
-    if (path.isEmpty())
-        return {};
-    if (path.right(fileName.size()) != fileName &&
-        Dialogs::message(QStringLiteral("File Name not %1 Do you want to continue ?").arg(fileName), MsgButtons::YesNo,
-                         MsgIcon::Stop, true, questionTitle) != MsgAnswer::Yes)
-        return {};
-    return path;
 }
 
 } // namespace ExportFile

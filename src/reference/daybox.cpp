@@ -1,6 +1,6 @@
 #include "reference/daybox.h"
 
-#include "reference/cellfont.h"
+#include "platform/cellfont.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,12 +1,12 @@
 #include "reference/referencetablescreen.h"
 
 #include "platform/binding.h"
+#include "platform/cellfont.h"
 #include "platform/cursor.h"
 #include "platform/dialogs.h"
 #include "platform/helplabel.h"
 #include "platform/navigationbar.h"
 #include "platform/textbox.h"
-#include "reference/cellfont.h"
 #include "reference/referencerules.h"
 #include "settings/settings.h"
 

@@ -1,15 +1,15 @@
 #include "reference/yearsetup.h"
 
+#include "attendance/monthlines.h"
 #include "platform/binding.h"
+#include "platform/cellfont.h"
+#include "platform/columnruler.h"
 #include "platform/cursor.h"
 #include "platform/dialogs.h"
 #include "platform/helplabel.h"
 #include "platform/navigationbar.h"
 #include "platform/textbox.h"
-#include "reference/cellfont.h"
-#include "reference/columnruler.h"
 #include "reference/daybox.h"
-#include "reference/profileline.h"
 #include "reference/referencerules.h"
 #include "reference/referencetablescreen.h"
 #include "settings/settings.h"
@@ -144,15 +144,15 @@ void YearSetup::activate() {
 
 void YearSetup::holidayClick(int index) {
     DayBox* box = m_holiday[index];
-    if (box->text() == ProfileLine::kOpen)
-        box->setText(ProfileLine::kClosed);
-    else if (box->text() == ProfileLine::kClosed)
-        box->setText(ProfileLine::kOpen);
+    if (box->text() == MonthLines::kOpen)
+        box->setText(MonthLines::kClosed);
+    else if (box->text() == MonthLines::kClosed)
+        box->setText(MonthLines::kOpen);
 }
 
 void YearSetup::clearRow() {
     for (DayBox* box : std::as_const(m_holiday))
-        box->setText(ProfileLine::kOpen);
+        box->setText(MonthLines::kOpen);
 }
 
 void YearSetup::setMonth(int index) {
@@ -162,10 +162,11 @@ void YearSetup::setMonth(int index) {
             QStringLiteral("There is no year to set up. Please create the year with Add/Find first."));
         return;
     }
-    QStringList cells;
+    // each box holds one cell's character, " " or "*"
+    QString cells;
     for (const DayBox* box : std::as_const(m_holiday))
-        cells << box->text();
-    m_months[index]->setText(ProfileLine::build(cells));
+        cells += box->text();
+    m_months[index]->setText(MonthLines::profileLine(cells));
 }
 
 void YearSetup::addFind() {

@@ -1,10 +1,10 @@
 #include "app/personnelmenu.h"
+#include "attendance/monthlines.h"
+#include "platform/cellfont.h"
+#include "platform/columnruler.h"
 #include "platform/dialogs.h"
 #include "platform/navigationbar.h"
 #include "platform/screenregistry.h"
-#include "reference/cellfont.h"
-#include "reference/columnruler.h"
-#include "reference/profileline.h"
 #include "reference/referencerules.h"
 #include "reference/yearsetup.h"
 #include "testsupport.h"
@@ -102,12 +102,12 @@ private slots:
 };
 
 void TstReferenceYears::profileLineOfCells() {
-    QStringList cells(ProfileLine::kDays, " ");
-    QCOMPARE(ProfileLine::build(cells), kBlankLine);
-    QCOMPARE(kBlankLine.size(), ProfileLine::kLength);
-    cells[0] = "*";
-    cells[30] = "*";
-    const QString line = ProfileLine::build(cells);
+    QString cells(MonthLines::kDays, ' ');
+    QCOMPARE(MonthLines::profileLine(cells), kBlankLine);
+    QCOMPARE(kBlankLine.size(), MonthLines::kLineLength);
+    cells[0] = '*';
+    cells[30] = '*';
+    const QString line = MonthLines::profileLine(cells);
     QCOMPARE(line.size(), 61);
     QCOMPARE(line.left(3), QString("*| "));
     QCOMPARE(line.right(3), QString(" |*"));

@@ -1,6 +1,6 @@
-#include "reference/columnruler.h"
+#include "platform/columnruler.h"
 
-#include "reference/cellfont.h"
+#include "platform/cellfont.h"
 
 #include <QPainter>
 
@@ -9,6 +9,12 @@ ColumnRuler::ColumnRuler(QWidget* parent)
           QStringLiteral("  1  2    3   4   5    6   7   8    9  10  11 12 13 14 15 16  17 18 19  20  21 22 "
                          "23  24 25 26  27 28 29  30 31"),
           parent) {}
+
+void ColumnRuler::setCellsLeft(int pixels) {
+    if (pixels == m_cellsLeft) return;
+    m_cellsLeft = pixels;
+    update();
+}
 
 int ColumnRuler::cellCentre(int day) {
     return (day - 1) * kCellStep + kCellStep / 2;
@@ -19,7 +25,8 @@ void ColumnRuler::paintEvent(QPaintEvent*) {
     p.setFont(font());
     p.setPen(palette().color(QPalette::WindowText));
     for (int day = 1; day <= 31; ++day) {
-        const QRect cell(cellCentre(day) - kCellStep, 0, 2 * kCellStep, height());
+        const int centre = m_cellsLeft + cellCentre(day);
+        const QRect cell(centre - kCellStep, 0, 2 * kCellStep, height());
         p.drawText(cell, Qt::AlignCenter, QString::number(day));
     }
 }

@@ -2,11 +2,12 @@
 
 #include <QFont>
 
-// The fixed-pitch font of the month lines and of the year setup's day boxes: every
-// character is 8 pixels wide, so a day cell with its separator is 16 pixels.
+// The fixed-pitch font of the month lines (the year setup's and the attendance screen's)
+// and of the year setup's day boxes: every character is 8 pixels wide, so a day cell with
+// its separator is 16 pixels.
 constexpr int kCellCharWidth = 8;
 constexpr int kCellStep = 2 * kCellCharWidth;
-QFont cellFont();
+QFont cellFont(bool bold = false);
 
 // The screens' ordinary proportional font, the size of the forms' "MS Sans Serif" 8 point,
 // so that labels fit the room the layout gives them.
