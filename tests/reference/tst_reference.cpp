@@ -112,7 +112,8 @@ void TstReference::screens_data() {
 
 void TstReference::menuOpensTheScreens() {
     TestInstall install;
-    auto* menu = new PersonnelMenu(install.dir());
+    PersonnelMenu mainWindow(install.dir());
+    auto* menu = &mainWindow;
     QVERIFY(showActive(menu));
     const QList<QPair<QString, QString>> items{{"mnuAttendanceCodes", "AbsenceCodes"},
                                                {"mnuDepartments", "Departments"},
@@ -394,7 +395,8 @@ void TstReference::movedDatabaseReachesBothCursors() {
     exec(moved, "DELETE FROM Departments");
     exec(moved, "INSERT INTO Departments (DeptID, DepartmentDesc) VALUES ('STORES', 'Stores')");
     QVERIFY(Settings::writeLine(install.dir(), Settings::kAttendancePos, moved));
-    auto* menu = new PersonnelMenu(install.dir());
+    PersonnelMenu mainWindow(install.dir());
+    auto* menu = &mainWindow;
     QVERIFY(showActive(menu));
     QVERIFY(activate(s));
     QCOMPARE(shown(s, "txtDeptID"), QString("STORES"));

@@ -165,7 +165,8 @@ void TstReferenceComments::switchingAwayRestoresTheFileList() {
     addLine(s, "z");
     clickItem(s, 0);
     QCOMPARE(items(s), (QStringList{"y", "z"}));
-    auto* menu = new PersonnelMenu(install.dir());
+    PersonnelMenu mainWindow(install.dir());
+    auto* menu = &mainWindow;
     QVERIFY(showActive(menu));
     QVERIFY(activate(s));
     QCOMPARE(items(s), (QStringList{"x", "y"}));

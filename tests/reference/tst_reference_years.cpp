@@ -199,7 +199,8 @@ void TstReferenceYears::activationShowsTheLastYear() {
     QCOMPARE(year(s), QString("08"));
     // a year added elsewhere is there at the next activation, the last one shown
     insertYear(install, "09");
-    auto* menu = new PersonnelMenu(install.dir());
+    PersonnelMenu mainWindow(install.dir());
+    auto* menu = &mainWindow;
     QVERIFY(showActive(menu));
     QVERIFY(activate(s));
     QCOMPARE(year(s), QString("09"));
