@@ -147,11 +147,11 @@ Personnel::Personnel(const QString& installDir, QWidget* parent) : Screen(instal
     placeTwips(m_comments, 3840, 2760, 3495, 1215);
     bindField(m_comments, m_personnel, QStringLiteral("Comments"));
 
-    addLabel(QStringLiteral("Start Date"), 3840, 4080, 1050, 285);
+    addLabel(QStringLiteral("Start Date"), 3780, 4080, 1110, 285);
     m_dates[1] = addField("txtStartDate", "StartDate", 10, 4920, 4080, 1215, 285);
     addLabel(QStringLiteral("Code"), 6180, 4080, 735, 285, Qt::AlignRight | Qt::AlignVCenter);
     addField("txtStartCode", "StartCode", 2, 6960, 4080, 375, 285);
-    addLabel(QStringLiteral("Leaving Date"), 3840, 4440, 1050, 285);
+    addLabel(QStringLiteral("Leaving Date"), 3780, 4440, 1110, 285);
     m_dates[2] = addField("txtLeavingDate", "LeavingDate", 10, 4920, 4440, 1215, 285);
     addLabel(QStringLiteral("Code"), 6180, 4440, 735, 285, Qt::AlignRight | Qt::AlignVCenter);
     addField("txtLeavingCode", "LeaveCode", 2, 6960, 4440, 375, 285);
@@ -171,6 +171,10 @@ Personnel::Personnel(const QString& installDir, QWidget* parent) : Screen(instal
     m_outputToFile->setObjectName(QStringLiteral("cmdOutputToFile"));
     m_outputToFile->setToolTip(QStringLiteral("Outputs Personnel records to c:\\MyDocuments\\Personnel.txt"));
     placeTwips(m_outputToFile, 4320, 5520, 1095, 375);
+    // as wide as its caption needs, so that no letter is cut
+    m_outputToFile->resize(qMax(m_outputToFile->width(),
+                                m_outputToFile->fontMetrics().horizontalAdvance(m_outputToFile->text()) + 12),
+                           m_outputToFile->height());
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("ProgressBar"));
     m_progress->setRange(0, 100);

@@ -182,7 +182,16 @@ void TstPersonnel::controlsAtTheirPlaces() {
     Personnel screen(install.dir());
     QWidget* control = child<QWidget>(&screen, name);
     QVERIFY(control);
-    QCOMPARE(control->geometry(), QRect(tw(twips.x()), tw(twips.y()), tw(twips.width()), tw(twips.height())));
+    const QRect expected(tw(twips.x()), tw(twips.y()), tw(twips.width()), tw(twips.height()));
+    if (auto* button = qobject_cast<QPushButton*>(control)) {
+        // a button is widened where its caption needs it, never narrowed
+        QCOMPARE(control->pos(), expected.topLeft());
+        QCOMPARE(control->height(), expected.height());
+        QVERIFY(control->width() >= expected.width());
+        QVERIFY(control->width() > button->fontMetrics().horizontalAdvance(button->text()) + 8);
+    } else {
+        QCOMPARE(control->geometry(), expected);
+    }
     if (limit >= 0) QCOMPARE(box(&screen, name)->typingLimit(), limit);
     QVERIFY(screen.rect().contains(control->geometry()));
 }
