@@ -338,16 +338,9 @@ Attendance::Attendance(const QString& installDir, QWidget* parent) : Screen(inst
 // --- activation ----------------------------------------------------------------------
 
 void Attendance::activate() {
-    const QString attendanceDb = Settings::readFirstLine(installDir(), Settings::kAttendancePos);
-    for (Cursor* c : {m_attendance, m_attendanceFind, m_absenceCodes, m_years}) {
-        c->setDatabaseName(attendanceDb);
-        c->refresh();
-    }
-    const QString personnelDb = Settings::readFirstLine(installDir(), Settings::kPersonnelPos);
-    for (Cursor* c : {m_personnel, m_personnelFind}) {
-        c->setDatabaseName(personnelDb);
-        c->refresh();
-    }
+    Cursor::openAll({m_attendance, m_attendanceFind, m_absenceCodes, m_years},
+                    Settings::readFirstLine(installDir(), Settings::kAttendancePos));
+    Cursor::openAll({m_personnel, m_personnelFind}, Settings::readFirstLine(installDir(), Settings::kPersonnelPos));
     const QString filterLine = Settings::readFirstLine(installDir(), Settings::kThisDepartment);
     m_thisYear->setText(Settings::readFirstLine(installDir(), Settings::kThisYear));
 

@@ -401,9 +401,13 @@ void Personnel::addFind() {
     if (answer.size() > kClockNoWidth) {
         Dialogs::error(QStringLiteral("A clock number has at most %1 characters; \"%2\" has %3.\n\n"
                                       "Nothing was added or found.")
-                           .arg(kClockNoWidth)
-                           .arg(answer)
-                           .arg(answer.size()));
+                           .arg(QString::number(kClockNoWidth), answer, QString::number(answer.size())));
+        return;
+    }
+    if (answer.contains(QLatin1Char('|'))) {
+        // every employee list parts the names from the clock number by "|"
+        Dialogs::error(QStringLiteral("A clock number may not contain \"|\": \"%1\".\n\nNothing was added or found.")
+                           .arg(answer));
         return;
     }
     m_personnelFind->setIndex(kClockNoIndex);

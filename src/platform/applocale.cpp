@@ -29,9 +29,13 @@ std::optional<double> toNumber(const QString& text) {
 }
 
 QString generalNumber(double value) {
-    if (value == 0)
-        value = 0; // no "-0"
-    return locale().toString(value, 'f', QLocale::FloatingPointShortest);
+    // Sums of hours such as 7.1 + 7.1 + 7.1 carry binary noise in their last digits
+    // (21.299999999999997): the value is first taken to 15 significant digits, as a
+    // decimal general number form shows it, then written in its shortest form.
+    const double rounded = QString::number(value, 'g', 15).toDouble();
+    if (rounded == 0)
+        return QStringLiteral("0"); // no "-0"
+    return locale().toString(rounded, 'f', QLocale::FloatingPointShortest);
 }
 
 namespace {

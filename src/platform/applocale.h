@@ -17,8 +17,8 @@ QLocale locale();
 std::optional<double> toNumber(const QString& text);
 inline bool isNumeric(const QString& text) { return toNumber(text).has_value(); }
 
-// The shortest text that reads back as the same value, without exponent or group
-// separators: 8, 7.5, -15.5, 0.
+// The value to 15 significant digits, in the shortest text that reads back as that,
+// without exponent or group separators: 8, 7.5, -15.5, 0, and 21.3 for 7.1 + 7.1 + 7.1.
 QString generalNumber(double value);
 
 // A calendar date written in the locale's day, month and year order with "/", "-", "."

@@ -2,6 +2,8 @@
 
 #include "platform/applocale.h"
 
+#include <optional>
+
 namespace {
 QString quoted(const QString& name) {
     QString out = name;
@@ -97,6 +99,21 @@ void Cursor::refresh() {
     }
     m_values = QVector<QVariant>(m_info.columns.size());
     moveFirst();
+}
+
+void Cursor::openAll(const QList<Cursor*>& cursors, const QString& path) {
+    std::optional<StoreError> first;
+    for (Cursor* cursor : cursors) {
+        cursor->setDatabaseName(path);
+        try {
+            cursor->refresh();
+        } catch (const StoreError& e) {
+            if (!first)
+                first = e;
+        }
+    }
+    if (first)
+        throw *first;
 }
 
 void Cursor::setIndex(const QString& name) {

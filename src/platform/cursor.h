@@ -29,6 +29,9 @@ public:
     // Stores the pending record, reopens the table on the database file named, drops the
     // index and makes the first record in the table's own order current.
     void refresh();
+    // Points every cursor at the file and refreshes each, also when an earlier one
+    // fails, so that no cursor is left on the file of before; then throws the first error.
+    static void openAll(const QList<Cursor*>& cursors, const QString& path);
 
     void setIndex(const QString& name);
     const QString& index() const { return m_index; }

@@ -5,19 +5,26 @@
 
 #include <QPushButton>
 
+#include <functional>
+
 NavigationBar::NavigationBar(Screen* screen, Cursor* cursor, QWidget* parent) : QWidget(parent) {
-    auto make = [this, screen, cursor](const QString& name, const QString& caption, void (Cursor::*move)()) {
+    auto make = [this, screen](const QString& name, const QString& caption, std::function<void()> step) {
         auto* button = new QPushButton(caption, this);
         button->setObjectName(name);
         button->setFocusPolicy(Qt::ClickFocus);
-        connect(button, &QPushButton::clicked, this,
-                [screen, cursor, move] { screen->runHandler([cursor, move] { (cursor->*move)(); }); });
+        connect(button, &QPushButton::clicked, this, [screen, step] { screen->runHandler(step); });
         return button;
     };
-    m_first = make(QStringLiteral("navFirst"), QStringLiteral("|<"), &Cursor::moveFirst);
-    m_previous = make(QStringLiteral("navPrevious"), QStringLiteral("<"), &Cursor::movePrevious);
-    m_next = make(QStringLiteral("navNext"), QStringLiteral(">"), &Cursor::moveNext);
-    m_last = make(QStringLiteral("navLast"), QStringLiteral(">|"), &Cursor::moveLast);
+    m_first = make(QStringLiteral("navFirst"), QStringLiteral("|<"), [cursor] { cursor->moveFirst(); });
+    m_previous = make(QStringLiteral("navPrevious"), QStringLiteral("<"), [cursor] { cursor->movePrevious(); });
+    // a step past the last record stays on the last one, as a step back from the first
+    // stays on the first
+    m_next = make(QStringLiteral("navNext"), QStringLiteral(">"), [cursor] {
+        cursor->moveNext();
+        if (cursor->eof())
+            cursor->moveLast();
+    });
+    m_last = make(QStringLiteral("navLast"), QStringLiteral(">|"), [cursor] { cursor->moveLast(); });
 }
 
 void NavigationBar::resizeEvent(QResizeEvent*) {

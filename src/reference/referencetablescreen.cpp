@@ -109,11 +109,9 @@ void ReferenceTableScreen::showRecordState() {
 }
 
 void ReferenceTableScreen::activate() {
-    const QString path = Settings::readFirstLine(installDir(), Settings::kAttendancePos);
-    m_cursor->setDatabaseName(path);
-    if (m_find) m_find->setDatabaseName(path);
-    m_cursor->refresh();
-    if (m_find) m_find->refresh();
+    QList<Cursor*> cursors{m_cursor};
+    if (m_find) cursors << m_find;
+    Cursor::openAll(cursors, Settings::readFirstLine(installDir(), Settings::kAttendancePos));
 }
 
 void ReferenceTableScreen::addFind() {

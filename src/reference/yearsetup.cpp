@@ -132,11 +132,7 @@ YearSetup::YearSetup(const QString& installDir) : Screen(installDir) {
 }
 
 void YearSetup::activate() {
-    const QString path = Settings::readFirstLine(installDir(), Settings::kAttendancePos);
-    m_years->setDatabaseName(path);
-    m_yearsFind->setDatabaseName(path);
-    m_years->refresh();
-    m_yearsFind->refresh();
+    Cursor::openAll({m_years, m_yearsFind}, Settings::readFirstLine(installDir(), Settings::kAttendancePos));
     // the years go in the order of their two digits
     m_years->setIndex(kYearIndex);
     m_years->moveLast();

@@ -30,6 +30,7 @@ private slots:
     void insertLineData_data();
     void insertLineData();
     void entitlementInAnyOrder();
+    void tenthsOfHoursStayClean();
     void dateCheck_data();
     void dateCheck();
     void range_data();
@@ -257,6 +258,19 @@ void TstMonthLines::entitlementInAnyOrder() {
         QCOMPARE(cal.outstanding, QStringLiteral("14.5"));
         QCOMPARE(cal.lines[0], QStringLiteral("HhH")); // an empty month line grows by joining
     }
+}
+
+void TstMonthLines::tenthsOfHoursStayClean() {
+    // 7.1 three times is 21.3 on screen, not 21.299999999999997
+    YearCalendar cal;
+    cal.applyEntitlement(QStringLiteral("200"));
+    for (int i = 0; i < 3; ++i)
+        cal.count(QStringLiteral("7.1"));
+    QCOMPARE(cal.taken, QStringLiteral("-21.3"));
+    QCOMPARE(cal.outstanding, QStringLiteral("178.7"));
+    cal.uncount(QStringLiteral("7.1"));
+    QCOMPARE(cal.taken, QStringLiteral("-14.2"));
+    QCOMPARE(cal.outstanding, QStringLiteral("185.8"));
 }
 
 void TstMonthLines::dateCheck_data() {

@@ -38,6 +38,8 @@ private slots:
     void addFindNewEmployee();
     void addFindExistingFillsOnlyItsOwnMirror();
     void addFindAnsweredNoOnAnEmptyTable();
+    void addFindOnAnEmptyTableHidesTheBanner();
+    void addFindRefusesABarInTheClockNumber();
     void addFindAnsweredNoKeepsTheShownRecord();
     void addFindRefusedOrCancelled_data();
     void addFindRefusedOrCancelled();
@@ -405,6 +407,31 @@ void TstPersonnel::addFindAnsweredNoOnAnEmptyTable() {
     QCOMPARE(scalar(install.personnelDb(), "SELECT count(*) FROM Personnel").toInt(), 0);
     QCOMPARE(scalar(install.attendanceDb(), "SELECT count(*) FROM Personnel").toInt(), 0);
     QCOMPARE(combo(screen, "lstEmployee")->count(), 0);
+}
+
+void TstPersonnel::addFindOnAnEmptyTableHidesTheBanner() {
+    TestInstall install;
+    Personnel* screen = openPersonnel(install);
+    QVERIFY(bannerShown(screen));
+    Dialogs::queueInput("9");
+    Dialogs::queueAnswer(MsgAnswer::Yes);
+    click(button(screen, "cmdAddFind"));
+    QVERIFY(!bannerShown(screen));
+    QCOMPARE(text(screen, "txtClockNo"), QStringLiteral("9"));
+    QCOMPARE(items(combo(screen, "lstEmployee")), QStringList{"  | 9"});
+}
+
+void TstPersonnel::addFindRefusesABarInTheClockNumber() {
+    // every employee list reads the clock number back from behind "|"
+    TestInstall install;
+    Personnel* screen = openPersonnel(install);
+    Dialogs::queueInput("A|B");
+    Dialogs::queueAnswer(MsgAnswer::Ok);
+    click(button(screen, "cmdAddFind"));
+    QCOMPARE(Dialogs::records().last().title, QStringLiteral("Error"));
+    QVERIFY(Dialogs::records().last().prompt.contains("\"|\""));
+    QCOMPARE(scalar(install.personnelDb(), "SELECT count(*) FROM Personnel").toInt(), 0);
+    QVERIFY(bannerShown(screen));
 }
 
 void TstPersonnel::addFindAnsweredNoKeepsTheShownRecord() {

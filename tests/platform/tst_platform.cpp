@@ -448,6 +448,9 @@ void TstPlatform::generalNumber_data() {
     QTest::newRow("minus zero") << -0.0 << "0";
     QTest::newRow("tenth") << 0.1 << "0.1";
     QTest::newRow("large") << 1234567.0 << "1234567";
+    QTest::newRow("sum of tenths") << (7.1 + 7.1 + 7.1) << "21.3";
+    QTest::newRow("negative sum of tenths") << (0 - 7.1 - 7.1 - 7.1) << "-21.3";
+    QTest::newRow("entitlement less tenths") << (187.5 - 7.4 * 5) << "150.5";
 }
 
 void TstPlatform::generalNumber() {

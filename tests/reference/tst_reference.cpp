@@ -258,6 +258,12 @@ void TstReference::secondFieldStoredByStepping() {
     QCOMPARE(shown(s, k.secondControl), QString("Typed one"));
     click(b->lastButton());
     QCOMPARE(shown(s, k.secondControl), QString("Typed two"));
+    // a step past either end stays on the end record
+    click(b->nextButton());
+    QCOMPARE(shown(s, k.keyControl), QString("Y"));
+    QCOMPARE(shown(s, k.secondControl), QString("Typed two"));
+    click(b->previousButton());
+    QCOMPARE(shown(s, k.keyControl), QString("X"));
     click(b->previousButton());
     QCOMPARE(shown(s, k.keyControl), QString("X"));
     QCOMPARE(tableRows(install, k), (QList<QVariantList>{{"X", "Typed one"}, {"Y", "Typed two"}}));
