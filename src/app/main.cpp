@@ -1,5 +1,6 @@
 #include "app/personnelmenu.h"
 #include "app/screens.h"
+#include "platform/cellfont.h"
 
 #include <QApplication>
 #include <QDir>
@@ -12,6 +13,7 @@ int main(int argc, char* argv[]) {
     // every screen.
     const QString installDir =
         QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(QStringLiteral("Stavrel"));
+    useApplicationFont();
     registerScreens();
     PersonnelMenu menu(installDir);
     menu.show();

@@ -19,6 +19,12 @@ QFont cellFont(bool bold) {
     return font;
 }
 
+void useApplicationFont() {
+    QFont font(QStringLiteral("DejaVu Sans"), 9);
+    font.setStyleHint(QFont::SansSerif);
+    QApplication::setFont(font);
+}
+
 QFont formFont() {
     QFont font = QApplication::font();
     font.setPointSizeF(8.25);

@@ -9,6 +9,11 @@ constexpr int kCellCharWidth = 8;
 constexpr int kCellStep = 2 * kCellCharWidth;
 QFont cellFont(bool bold = false);
 
+// Makes the program's proportional font the same on every machine (DejaVu Sans, from
+// Debian's fonts-dejavu-core), so that captions fit the places the screens give them
+// whatever fonts a desktop prefers. Called once at start, before any window is made.
+void useApplicationFont();
+
 // The screens' ordinary proportional font, the size of the forms' "MS Sans Serif" 8 point,
 // so that labels fit the room the layout gives them.
 QFont formFont();

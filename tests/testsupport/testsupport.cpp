@@ -1,6 +1,7 @@
 #include "testsupport.h"
 
 #include "app/screens.h"
+#include "platform/cellfont.h"
 #include "platform/dialogs.h"
 #include "platform/screen.h"
 #include "setup.h"
@@ -26,6 +27,7 @@ namespace TestSupport {
 void initTestCase() {
     static bool registered = false;
     if (!registered) {
+        useApplicationFont();
         registerScreens();
         registered = true;
     }
