@@ -15,6 +15,7 @@ struct Reloading {
 } // namespace
 
 void bindField(QLineEdit* edit, Cursor* cursor, const QString& field) {
+    cursor->requireField(field);
     auto reloading = std::make_shared<Reloading>();
     auto reload = [edit, cursor, field, reloading] {
         reloading->active = true;
@@ -40,6 +41,7 @@ void bindField(QLineEdit* edit, Cursor* cursor, const QString& field) {
 }
 
 void bindField(TextArea* area, Cursor* cursor, const QString& field) {
+    cursor->requireField(field);
     auto reloading = std::make_shared<Reloading>();
     auto reload = [area, cursor, field, reloading] {
         reloading->active = true;
@@ -59,6 +61,7 @@ void bindField(TextArea* area, Cursor* cursor, const QString& field) {
 }
 
 void bindField(QLabel* label, Cursor* cursor, const QString& field) {
+    cursor->requireField(field);
     auto reload = [label, cursor, field] { label->setText(cursor->text(field)); };
     QObject::connect(cursor, &Cursor::recordChanged, label, reload);
     reload();

@@ -26,17 +26,6 @@ Connection& Cursor::connection() {
     return *m_connection;
 }
 
-int Cursor::fieldIndex(const QString& field) const {
-    const int i = m_info.column(field);
-    if (i < 0) {
-        if (!m_connection)
-            return -1;
-        throw StoreError(QStringLiteral("The table \"%1\" of \"%2\" has no field \"%3\".")
-                             .arg(m_table, m_connection->path(), field));
-    }
-    return i;
-}
-
 bool Cursor::hasField(const QString& field) const { return m_info.column(field) >= 0; }
 
 QString Cursor::selectList() const {
@@ -55,6 +44,22 @@ bool Cursor::fetch(const QString& where, const QString& order, const QVariantLis
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where;
     sql += QStringLiteral(" ORDER BY ") + order + QStringLiteral(" LIMIT 1");
+    Query q(connection(), sql);
+    for (int i = 0; i < params.size(); ++i)
+        q.bind(i + 1, params[i]);
+    if (!q.step())
+        return false;
+    loadRow(q);
+    return true;
+}
+
+bool Cursor::fetchFirstOf(const QString& where1, const QString& order1, const QString& where2,
+                          const QString& order2, const QVariantList& params) {
+    // two indexed look-ups in one statement: the first that finds a record gives it
+    const QString from = QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + quoted(m_table);
+    const QString sql = QStringLiteral("SELECT * FROM (%1 WHERE %2 ORDER BY %3 LIMIT 1) UNION ALL "
+                                       "SELECT * FROM (%1 WHERE %4 ORDER BY %5 LIMIT 1) LIMIT 1")
+                            .arg(from, where1, order1, where2, order2);
     Query q(connection(), sql);
     for (int i = 0; i < params.size(); ++i)
         q.bind(i + 1, params[i]);
@@ -90,8 +95,14 @@ void Cursor::refresh() {
     try {
         auto connection = Store::connection(m_databaseName);
         m_info = connection->table(m_table);
+        for (const QString& field : std::as_const(m_required))
+            if (m_info.column(field) < 0)
+                throw StoreError(QStringLiteral("The table \"%1\" of \"%2\" has no field \"%3\". It is not a "
+                                                "database file of this system, or it is damaged.")
+                                     .arg(m_table, m_databaseName, field));
         m_connection = connection;
     } catch (const StoreError&) {
+        m_info = TableInfo();
         m_state = State::Closed;
         m_values.clear();
         emit recordChanged();
@@ -183,7 +194,10 @@ void Cursor::moveNext() {
             found = fetch(k + QStringLiteral(" IS NULL AND rowid > ?1"), QStringLiteral("rowid"), {m_rowid}) ||
                     fetch(k + QStringLiteral(" IS NOT NULL"), order, {});
         else
-            found = fetch(QStringLiteral("(") + k + QStringLiteral(", rowid) > (?1, ?2)"), order, {m_key, m_rowid});
+            // the rest of the key's group, else the next key: both searches of the index,
+            // so a step costs the same at the end of a large group as at its start
+            found = fetchFirstOf(k + QStringLiteral(" = ?1 AND rowid > ?2"), QStringLiteral("rowid"),
+                                 k + QStringLiteral(" > ?1"), order, {m_key, m_rowid});
     }
     ++m_walkPosition;
     if (!found)
@@ -208,7 +222,8 @@ void Cursor::movePrevious() {
         if (m_key.isNull())
             found = fetch(k + QStringLiteral(" IS NULL AND rowid < ?1"), QStringLiteral("rowid DESC"), {m_rowid});
         else
-            found = fetch(QStringLiteral("(") + k + QStringLiteral(", rowid) < (?1, ?2)"), order, {m_key, m_rowid}) ||
+            found = fetchFirstOf(k + QStringLiteral(" = ?1 AND rowid < ?2"), QStringLiteral("rowid DESC"),
+                                 k + QStringLiteral(" < ?1"), order, {m_key, m_rowid}) ||
                     fetch(k + QStringLiteral(" IS NULL"), QStringLiteral("rowid DESC"), {});
     }
     if (!found) {
@@ -308,9 +323,11 @@ QVariant Cursor::value(const QString& field) const {
 }
 
 void Cursor::setText(const QString& field, const QString& text, bool byCode) {
+    // called from bound fields' signals: it must not throw (a missing field is reported
+    // by refresh)
     if (m_state != State::AtRecord && m_state != State::Adding)
         return;
-    const int i = fieldIndex(field);
+    const int i = m_info.column(field);
     if (i < 0)
         return;
     m_pending.insert(i, Pending{text, byCode});
@@ -451,26 +468,55 @@ void Cursor::storePending() {
     m_pending.clear();
 }
 
+void Cursor::saveHandlerStart() {
+    m_handlerStart = Snapshot{m_index,  m_indexColumn, m_connection, m_info,       m_state,    m_rowid,      m_key,
+                              m_values, m_pending,     m_savedState, m_savedRowid, m_savedKey, m_savedValues};
+}
+
 void Cursor::resync() {
-    // What handler code wrote into the record was part of the rolled-back handler, so it
-    // goes too; what the user typed stays on screen for correction.
-    for (auto it = m_pending.begin(); it != m_pending.end();)
-        it = it->byCode ? m_pending.erase(it) : std::next(it);
-    if (m_state == State::Adding && m_pending.isEmpty()) {
-        cancelAdd();
-        emit recordChanged();
+    // Back to where the handler began: what the handler's code wrote goes, what the
+    // user had typed before it stays pending on the record it was typed into.
+    if (m_handlerStart) {
+        Snapshot& s = *m_handlerStart;
+        m_index = s.index;
+        m_indexColumn = s.indexColumn;
+        m_connection = s.connection;
+        m_info = s.info;
+        m_state = s.state;
+        m_rowid = s.rowid;
+        m_key = s.key;
+        m_values = s.values;
+        m_pending = s.pending;
+        m_savedState = s.savedState;
+        m_savedRowid = s.savedRowid;
+        m_savedKey = s.savedKey;
+        m_savedValues = s.savedValues;
+        m_handlerStart.reset();
+    } else {
+        // a cursor made during the handler: keep only what the user typed
+        for (auto it = m_pending.begin(); it != m_pending.end();)
+            it = it->byCode ? m_pending.erase(it) : std::next(it);
+        if (m_state == State::Adding && m_pending.isEmpty())
+            cancelAdd();
     }
-    if (!m_connection || (m_state != State::AtRecord && m_state != State::Deleted))
-        return;
-    try {
-        if (!fetch(QStringLiteral("rowid = ?1"), QStringLiteral("rowid"), {m_rowid})) {
-            m_pending.clear();
-            m_state = State::Deleted;
+    if (m_connection && (m_state == State::AtRecord || m_state == State::Deleted)) {
+        try {
+            if (!fetch(QStringLiteral("rowid = ?1"), QStringLiteral("rowid"), {m_rowid})) {
+                m_pending.clear();
+                m_state = State::Deleted;
+                m_values.fill(QVariant());
+            }
+        } catch (const StoreError&) {
+            m_state = State::Eof;
             m_values.fill(QVariant());
         }
-    } catch (const StoreError&) {
-        m_state = State::Eof;
-        m_values.fill(QVariant());
     }
     emit recordChanged();
+}
+
+void Cursor::dropHandlerStart() { m_handlerStart.reset(); }
+
+void Cursor::requireField(const QString& field) {
+    if (!m_required.contains(field, Qt::CaseInsensitive))
+        m_required.append(field);
 }

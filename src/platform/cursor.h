@@ -9,6 +9,7 @@
 #include <QVector>
 
 #include <memory>
+#include <optional>
 
 // A bound record cursor: one table of one database file, an optional index that orders
 // the moves and serves Seek, and a current record whose fields screens show. Changes to
@@ -74,8 +75,15 @@ public:
 
     void storePending();
     void storeCodeChanges();
-    // Re-reads the current record after a rollback.
+    // The handler transaction: the cursor's state when the outermost handler began, which
+    // a rollback brings back (position, index, file, and the pending record as the user
+    // had typed it), before the record is read again from the file.
+    void saveHandlerStart();
+    void dropHandlerStart();
     void resync();
+
+    // A field the screen binds: refresh reports a table that lacks it.
+    void requireField(const QString& field);
 
 signals:
     // The current record changed: bound fields reload their texts.
@@ -89,10 +97,11 @@ private:
     };
 
     Connection& connection();
-    int fieldIndex(const QString& field) const; // throws when missing
     QString selectList() const;
     QString orderKey() const;
     bool fetch(const QString& where, const QString& order, const QVariantList& params);
+    bool fetchFirstOf(const QString& where1, const QString& order1, const QString& where2, const QString& order2,
+                      const QVariantList& params);
     void loadRow(Query& q);
     void becomeEof();
     // Gives up the record of an AddNew, with whatever was written into it, and goes back
@@ -123,4 +132,22 @@ private:
 
     int m_walkPosition = 0;
     int m_walkCount = -1;
+
+    QStringList m_required;
+
+    struct Snapshot {
+        QString index, indexColumn;
+        std::shared_ptr<Connection> connection;
+        TableInfo info;
+        State state = State::Closed;
+        qint64 rowid = 0;
+        QVariant key;
+        QVector<QVariant> values;
+        QMap<int, Pending> pending;
+        State savedState = State::Eof;
+        qint64 savedRowid = 0;
+        QVariant savedKey;
+        QVector<QVariant> savedValues;
+    };
+    std::optional<Snapshot> m_handlerStart;
 };

@@ -293,6 +293,10 @@ std::shared_ptr<Connection> Store::connection(const QString& path) {
     return connection;
 }
 
+bool Store::inUse(const QString& path) {
+    return !state().connections.value(QFileInfo(path).absoluteFilePath()).expired();
+}
+
 void Store::closeIdle(const QString& path) { state().connections.remove(QFileInfo(path).absoluteFilePath()); }
 
 void Store::setBusyTimeout(int milliseconds) { state().busyTimeout = milliseconds; }
@@ -301,8 +305,17 @@ void Store::registerCursor(Cursor* cursor) { state().cursors.append(cursor); }
 void Store::unregisterCursor(Cursor* cursor) { state().cursors.removeAll(cursor); }
 const QList<Cursor*>& Store::cursors() { return state().cursors; }
 
-void Store::enterHandler() { ++state().handlerDepth; }
-void Store::leaveHandler() { --state().handlerDepth; }
+void Store::enterHandler() {
+    if (state().handlerDepth++ == 0)
+        for (Cursor* cursor : std::as_const(state().cursors))
+            cursor->saveHandlerStart();
+}
+
+void Store::leaveHandler() {
+    if (--state().handlerDepth == 0)
+        for (Cursor* cursor : std::as_const(state().cursors))
+            cursor->dropHandlerStart();
+}
 bool Store::inHandler() { return state().handlerDepth > 0; }
 int Store::handlerDepth() { return state().handlerDepth; }
 
@@ -320,6 +333,10 @@ void Store::commitAll() {
         connection->commit();
         state().inTransaction.removeFirst();
     }
+    // what is committed stays: a later rollback in the same handler goes back to here
+    if (inHandler())
+        for (Cursor* cursor : std::as_const(state().cursors))
+            cursor->saveHandlerStart();
 }
 
 void Store::rollbackAll() {

@@ -108,6 +108,8 @@ class Store {
 public:
     static std::shared_ptr<Connection> connection(const QString& path); // throws
     static void closeIdle(const QString& path); // drops the cached connection to path
+    // Whether a cursor of this process holds the file open.
+    static bool inUse(const QString& path);
     // How long a write waits for another program's lock before it fails (default 5 s).
     static void setBusyTimeout(int milliseconds);
 

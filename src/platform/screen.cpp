@@ -28,22 +28,37 @@ Screen::~Screen() = default;
 
 QString Screen::installPath(const QString& fileName) const { return QDir(m_installDir).filePath(fileName); }
 
+namespace {
+// Set when a handler run inside another one failed: the outer handler must not commit
+// what it goes on to write, since the failure rolled back its earlier writes too.
+bool nestedFailure = false;
+} // namespace
+
 bool Screen::runHandler(const std::function<void()>& work) {
     HandlerScope scope;
+    const bool outermost = Store::handlerDepth() == 1;
+    if (outermost)
+        nestedFailure = false;
+    QString failure;
     try {
         work();
-        if (Store::handlerDepth() == 1)
+        if (outermost && !nestedFailure) {
             Store::commitAll();
-        return true;
+            return true;
+        }
+        if (!outermost)
+            return true;
     } catch (const StoreError& e) {
-        Store::rollbackAll();
-        Dialogs::showErrorNoCommit(e.message());
+        failure = e.message();
     } catch (const std::exception& e) {
-        Store::rollbackAll();
-        Dialogs::showErrorNoCommit(QStringLiteral("An unexpected failure stopped the action; nothing of it "
-                                                  "was stored.\n\n%1")
-                                       .arg(QString::fromUtf8(e.what())));
+        failure = QStringLiteral("An unexpected failure stopped the action; nothing of it was stored.\n\n%1")
+                      .arg(QString::fromUtf8(e.what()));
     }
+    Store::rollbackAll();
+    if (!failure.isEmpty())
+        Dialogs::showErrorNoCommit(failure);
+    if (!outermost)
+        nestedFailure = true;
     return false;
 }
 

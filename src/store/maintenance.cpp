@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <sqlite3.h>
+#include <cstdio>
 
 #include <memory>
 
@@ -114,7 +115,20 @@ QList<EngineError> rebuild(sqlite3* damaged, const QString& target) {
 
 } // namespace
 
+namespace {
+// The engine needs the file to itself for repair and compaction.
+QList<EngineError> refuseWhenInUse(const QString& path) {
+    if (Store::inUse(path))
+        return {{SQLITE_BUSY, QStringLiteral("The database file \"%1\" is in use by an open screen. Close the "
+                                             "screens that use it and try again.")
+                                  .arg(path)}};
+    return {};
+}
+} // namespace
+
 QList<EngineError> repairDatabase(const QString& path) {
+    if (auto errors = refuseWhenInUse(path); !errors.isEmpty())
+        return errors;
     DbHandle db;
     if (auto errors = openExisting(path, SQLITE_OPEN_READWRITE, db); !errors.isEmpty())
         return errors;
@@ -139,16 +153,24 @@ QList<EngineError> repairDatabase(const QString& path) {
     }
     db.reset();
     Store::closeIdle(path);
+    // the damaged file is kept beside the repaired one; the repaired copy then takes the
+    // file's place in one step, so the path never names no file
     QString kept = path + QStringLiteral(".damaged");
     if (QFileInfo::exists(kept))
         kept = path + QStringLiteral(".damaged-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
-    if (!QFile::rename(path, kept) || !QFile::rename(rebuilt, path))
-        return {{SQLITE_CANTOPEN, QStringLiteral("The repaired copy \"%1\" could not be put in place of \"%2\".")
-                                      .arg(rebuilt, path)}};
+    if (!QFile::copy(path, kept) ||
+        ::rename(QFile::encodeName(rebuilt).constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(rebuilt);
+        return {{SQLITE_CANTOPEN, QStringLiteral("The repaired copy could not be put in place of \"%1\"; the file "
+                                                 "is as it was.")
+                                      .arg(path)}};
+    }
     return {};
 }
 
 QList<EngineError> compactDatabase(const QString& source, const QString& target) {
+    if (auto errors = refuseWhenInUse(source); !errors.isEmpty())
+        return errors;
     if (QFileInfo::exists(target))
         return {{SQLITE_CANTOPEN, QStringLiteral("The file \"%1\" exists already.").arg(target)}};
     DbHandle db;

@@ -32,6 +32,7 @@ private slots:
     void badDatabasePaths();
     void missingIndexIsAnError();
     void everyMoveIsAnIndexedQuery();
+    void walksALargeKeyGroupInOrder();
 };
 
 namespace {
@@ -315,14 +316,51 @@ void TstCursor::missingIndexIsAnError() {
 }
 
 void TstCursor::everyMoveIsAnIndexedQuery() {
+    // the two look-ups of a step along a non-unique index, as the cursor asks them
     TestInstall install;
+    const QString from = "SELECT rowid, \"AttendanceID\" FROM \"Attendance\"";
     const auto plan = rows(install.attendanceDb(),
-                           "EXPLAIN QUERY PLAN SELECT rowid FROM Attendance WHERE (\"ClockNoYear\", rowid) > (?1, ?2) "
-                           "ORDER BY \"ClockNoYear\", rowid LIMIT 1",
+                           QStringLiteral("EXPLAIN QUERY PLAN SELECT * FROM (%1 WHERE \"ClockNoYear\" = ?1 AND rowid > ?2 "
+                                          "ORDER BY rowid LIMIT 1) UNION ALL SELECT * FROM (%1 WHERE \"ClockNoYear\" > ?1 "
+                                          "ORDER BY \"ClockNoYear\", rowid LIMIT 1) LIMIT 1")
+                               .arg(from),
                            {QStringLiteral("1/07"), 3.0});
-    QVERIFY(!plan.isEmpty());
-    QVERIFY2(plan.last().last().toString().contains(QStringLiteral("INDEX ClockNoYear")),
-             qPrintable(plan.last().last().toString()));
+    QStringList details;
+    for (const auto& row : plan)
+        details << row.last().toString();
+    const QString all = details.join(" / ");
+    QVERIFY2(all.contains("SEARCH Attendance USING INDEX ClockNoYear (ClockNoYear=? AND rowid>?)"), qPrintable(all));
+    QVERIFY2(all.contains("SEARCH Attendance USING INDEX ClockNoYear (ClockNoYear>?)"), qPrintable(all));
+    QVERIFY2(!all.contains("SCAN Attendance"), qPrintable(all)); // only the one-row subqueries are read through
+}
+
+void TstCursor::walksALargeKeyGroupInOrder() {
+    // a group of records sharing one key, walked forward and back through the index
+    TestInstall install;
+    const QString db = install.attendanceDb();
+    exec(db, "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 299) "
+             "INSERT INTO Attendance (AttendanceID, ClockNoYear) "
+             "SELECT printf('x%03d', i), CASE WHEN i < 100 THEN 'a' WHEN i < 250 THEN 'b' ELSE 'c' END FROM n");
+    Cursor c(QStringLiteral("Attendance"));
+    c.setDatabaseName(db);
+    c.refresh();
+    c.setIndex(QStringLiteral("ClockNoYear"));
+    c.seek(QStringLiteral("="), QStringLiteral("b"));
+    QStringList seen;
+    while (!c.eof() && c.text(QStringLiteral("ClockNoYear")) == QStringLiteral("b")) {
+        seen << c.text(QStringLiteral("AttendanceID"));
+        c.moveNext();
+    }
+    QCOMPARE(seen.size(), 150);
+    QCOMPARE(seen.first(), QStringLiteral("x100"));
+    QCOMPARE(seen.last(), QStringLiteral("x249"));
+    QCOMPARE(c.text(QStringLiteral("AttendanceID")), QStringLiteral("x250"));
+    c.movePrevious();
+    c.movePrevious();
+    QCOMPARE(c.text(QStringLiteral("AttendanceID")), QStringLiteral("x248"));
+    c.seek(QStringLiteral("="), QStringLiteral("b"));
+    c.movePrevious();
+    QCOMPARE(c.text(QStringLiteral("AttendanceID")), QStringLiteral("x099"));
 }
 
 QTEST_MAIN(TstCursor)

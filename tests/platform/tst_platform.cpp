@@ -3,6 +3,7 @@
 #include "platform/binding.h"
 #include "platform/codepage.h"
 #include "platform/cursor.h"
+#include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/printing.h"
 #include "platform/screen.h"
@@ -94,6 +95,9 @@ private slots:
     void codeChangesAreStoredWhenTheHandlerReturns();
     void typedChangesWaitForTheMove();
     void closingStoresPending();
+    void failedHandlerGivesTheTypedChangeBack();
+    void nestedHandlerFailureStoresNothingOfTheOuter();
+    void tableWithoutABoundFieldIsReported();
     void typingLimitLimitsTypingOnly();
     void sortedBoxesIgnoreCase();
     void printingPutsEachWindowOnAPage();
@@ -240,6 +244,65 @@ void TstPlatform::closingStoresPending() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(guard.isNull());
     QCOMPARE(scalar(install.attendanceDb(), "SELECT Description FROM AbsenceCodes").toString(), QStringLiteral("Leave"));
+}
+
+void TstPlatform::failedHandlerGivesTheTypedChangeBack() {
+    TestInstall install;
+    exec(install.attendanceDb(), "INSERT INTO AbsenceCodes VALUES ('H', 'Holiday')");
+    exec(install.attendanceDb(), "INSERT INTO AbsenceCodes VALUES ('S', 'Sick')");
+    ProbeScreen a(install.dir(), "A");
+    QVERIFY(showActive(&a));
+    a.description->setFocus();
+    a.description->selectAll();
+    QTest::keyClicks(a.description, "Annual");
+    Dialogs::queueAnswer(MsgAnswer::Ok);
+    QVERIFY(!a.runHandler([&] {
+        a.codes->moveNext(); // stores the typed change inside the handler
+        throw StoreError("failed later in the handler");
+    }));
+    QCOMPARE(scalar(install.attendanceDb(), "SELECT Description FROM AbsenceCodes WHERE Code='H'").toString(), QStringLiteral("Holiday"));
+    // the screen is back on the record, with the typed text still there to be stored
+    QCOMPARE(a.codes->text("Code"), QStringLiteral("H"));
+    QCOMPARE(a.description->text(), QStringLiteral("Annual"));
+    QVERIFY(a.runHandler([&] { a.codes->moveNext(); }));
+    QCOMPARE(scalar(install.attendanceDb(), "SELECT Description FROM AbsenceCodes WHERE Code='H'").toString(), QStringLiteral("Annual"));
+}
+
+void TstPlatform::nestedHandlerFailureStoresNothingOfTheOuter() {
+    TestInstall install;
+    ProbeScreen a(install.dir(), "A");
+    QVERIFY(showActive(&a));
+    auto add = [&](const QString& code) {
+        a.codes->setIndex("Code");
+        a.codes->addNew();
+        a.codes->setText("Code", code);
+        a.codes->seek("=", code);
+    };
+    Dialogs::queueAnswer(MsgAnswer::Ok);
+    const bool stored = a.runHandler([&] {
+        add("H");
+        a.runHandler([] { throw StoreError("inner failure"); });
+        add("S");
+    });
+    QVERIFY(!stored);
+    QCOMPARE(scalar(install.attendanceDb(), "SELECT count(*) FROM AbsenceCodes").toInt(), 0);
+    QCOMPARE(Dialogs::records().size(), 1); // the inner failure was told once
+}
+
+void TstPlatform::tableWithoutABoundFieldIsReported() {
+    TestInstall install;
+    exec(install.attendanceDb(), "INSERT INTO AbsenceCodes VALUES ('H', 'Holiday')");
+    exec(install.attendanceDb(), "ALTER TABLE AbsenceCodes DROP COLUMN Description");
+    ProbeScreen a(install.dir(), "A");
+    Dialogs::queueAnswer(MsgAnswer::Ok);
+    QVERIFY(showActive(&a));
+    QCOMPARE(Dialogs::records().size(), 1);
+    QVERIFY(Dialogs::records().first().prompt.contains("has no field \"Description\""));
+    // typing into the field ends nothing and writes nothing
+    a.description->setFocus();
+    QTest::keyClicks(a.description, "x");
+    a.runHandler([&] { a.codes->moveFirst(); });
+    QCOMPARE(scalar(install.attendanceDb(), "SELECT count(*) FROM AbsenceCodes").toInt(), 1);
 }
 
 void TstPlatform::typingLimitLimitsTypingOnly() {

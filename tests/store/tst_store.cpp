@@ -29,6 +29,7 @@ private slots:
     void repairRebuildsADamagedFile();
     void repairOfAMissingFileIsAnError();
     void compactionWritesACopy();
+    void fileHeldByAScreenIsRefused();
 };
 
 void TstStore::setupFilesOpenInTheSqliteShell_data() {
@@ -173,6 +174,22 @@ void TstStore::compactionWritesACopy() {
     QVERIFY(again.first().description.contains("exists already"));
     QVERIFY(!Maintenance::compactDatabase(install.path("Missing.mdb"), install.path("Other.mdb")).isEmpty());
     QVERIFY(!QFile::exists(install.path("Other.mdb")));
+}
+
+void TstStore::fileHeldByAScreenIsRefused() {
+    TestInstall install;
+    {
+        Cursor held(QStringLiteral("AbsenceCodes"));
+        held.setDatabaseName(install.attendanceDb());
+        held.refresh();
+        const auto repair = Maintenance::repairDatabase(install.attendanceDb());
+        QCOMPARE(repair.size(), 1);
+        QVERIFY(repair.first().description.contains("in use by an open screen"));
+        QVERIFY(!Maintenance::compactDatabase(install.attendanceDb(), install.path("Copy.mdb")).isEmpty());
+        QVERIFY(!QFile::exists(install.path("Copy.mdb")));
+    }
+    QVERIFY(Maintenance::repairDatabase(install.attendanceDb()).isEmpty());
+    QVERIFY(Maintenance::compactDatabase(install.attendanceDb(), install.path("Copy.mdb")).isEmpty());
 }
 
 QTEST_MAIN(TstStore)
