@@ -28,6 +28,7 @@ struct StoreState {
     QList<Cursor*> cursors;
     int handlerDepth = 0;
     int busyTimeout = 5000;
+    bool innerFailure = false;
 };
 
 StoreState& state() {
@@ -324,7 +325,14 @@ void Store::noteTransaction(const std::shared_ptr<Connection>& connection) {
         state().inTransaction.append(connection);
 }
 
+void Store::setInnerFailure(bool failed) { state().innerFailure = failed; }
+bool Store::innerFailure() { return state().innerFailure; }
+
 void Store::commitAll() {
+    if (state().innerFailure) {
+        rollbackAll();
+        return;
+    }
     const QList<Cursor*> cursors = state().cursors;
     for (Cursor* cursor : cursors)
         cursor->storeCodeChanges();

@@ -123,8 +123,13 @@ public:
     static int handlerDepth();
 
     // Stores every record that handler code changed, then commits every open
-    // transaction. Throws on failure (the caller rolls back).
+    // transaction. Throws on failure (the caller rolls back). After a failed inner
+    // handler nothing more of the outer one is committed: it is rolled back instead.
     static void commitAll();
+    // Marks that a handler inside the current one failed (cleared when the outermost
+    // handler begins).
+    static void setInnerFailure(bool failed);
+    static bool innerFailure();
     // Rolls back every open transaction and lets every cursor re-read its record.
     static void rollbackAll();
 

@@ -28,21 +28,17 @@ Screen::~Screen() = default;
 
 QString Screen::installPath(const QString& fileName) const { return QDir(m_installDir).filePath(fileName); }
 
-namespace {
-// Set when a handler run inside another one failed: the outer handler must not commit
-// what it goes on to write, since the failure rolled back its earlier writes too.
-bool nestedFailure = false;
-} // namespace
-
 bool Screen::runHandler(const std::function<void()>& work) {
     HandlerScope scope;
     const bool outermost = Store::handlerDepth() == 1;
+    // a handler run inside another one that fails has rolled back the outer one's
+    // writes too: the outer handler then commits nothing of what it goes on to write
     if (outermost)
-        nestedFailure = false;
+        Store::setInnerFailure(false);
     QString failure;
     try {
         work();
-        if (outermost && !nestedFailure) {
+        if (outermost && !Store::innerFailure()) {
             Store::commitAll();
             return true;
         }
@@ -58,7 +54,7 @@ bool Screen::runHandler(const std::function<void()>& work) {
     if (!failure.isEmpty())
         Dialogs::showErrorNoCommit(failure);
     if (!outermost)
-        nestedFailure = true;
+        Store::setInnerFailure(true);
     return false;
 }
 

@@ -279,14 +279,17 @@ void TstPlatform::nestedHandlerFailureStoresNothingOfTheOuter() {
         a.codes->seek("=", code);
     };
     Dialogs::queueAnswer(MsgAnswer::Ok);
+    Dialogs::queueAnswer(MsgAnswer::Ok);
     const bool stored = a.runHandler([&] {
         add("H");
         a.runHandler([] { throw StoreError("inner failure"); });
         add("S");
+        Dialogs::message("a question after the failure"); // commits nothing
+        add("C");
     });
     QVERIFY(!stored);
     QCOMPARE(scalar(install.attendanceDb(), "SELECT count(*) FROM AbsenceCodes").toInt(), 0);
-    QCOMPARE(Dialogs::records().size(), 1); // the inner failure was told once
+    QCOMPARE(Dialogs::records().size(), 2); // the inner failure was told once
 }
 
 void TstPlatform::tableWithoutABoundFieldIsReported() {
