@@ -39,27 +39,27 @@ QString Cursor::orderKey() const {
     return m_indexColumn.isEmpty() ? QString() : quoted(m_indexColumn);
 }
 
+QString Cursor::selectFrom() const {
+    return QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + quoted(m_table);
+}
+
 bool Cursor::fetch(const QString& where, const QString& order, const QVariantList& params) {
-    QString sql = QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + quoted(m_table);
+    QString sql = selectFrom();
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where;
-    sql += QStringLiteral(" ORDER BY ") + order + QStringLiteral(" LIMIT 1");
-    Query q(connection(), sql);
-    for (int i = 0; i < params.size(); ++i)
-        q.bind(i + 1, params[i]);
-    if (!q.step())
-        return false;
-    loadRow(q);
-    return true;
+    return fetchSql(sql + QStringLiteral(" ORDER BY ") + order + QStringLiteral(" LIMIT 1"), params);
 }
 
 bool Cursor::fetchFirstOf(const QString& where1, const QString& order1, const QString& where2,
                           const QString& order2, const QVariantList& params) {
     // two indexed look-ups in one statement: the first that finds a record gives it
-    const QString from = QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + quoted(m_table);
-    const QString sql = QStringLiteral("SELECT * FROM (%1 WHERE %2 ORDER BY %3 LIMIT 1) UNION ALL "
-                                       "SELECT * FROM (%1 WHERE %4 ORDER BY %5 LIMIT 1) LIMIT 1")
-                            .arg(from, where1, order1, where2, order2);
+    return fetchSql(QStringLiteral("SELECT * FROM (%1 WHERE %2 ORDER BY %3 LIMIT 1) UNION ALL "
+                                   "SELECT * FROM (%1 WHERE %4 ORDER BY %5 LIMIT 1) LIMIT 1")
+                        .arg(selectFrom(), where1, order1, where2, order2),
+                    params);
+}
+
+bool Cursor::fetchSql(const QString& sql, const QVariantList& params) {
     Query q(connection(), sql);
     for (int i = 0; i < params.size(); ++i)
         q.bind(i + 1, params[i]);

@@ -100,6 +100,8 @@ private:
     QString selectList() const;
     QString orderKey() const;
     bool fetch(const QString& where, const QString& order, const QVariantList& params);
+    QString selectFrom() const;
+    bool fetchSql(const QString& sql, const QVariantList& params); // loads the first row found
     bool fetchFirstOf(const QString& where1, const QString& order1, const QString& where2, const QString& order2,
                       const QVariantList& params);
     void loadRow(Query& q);
