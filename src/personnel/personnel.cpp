@@ -377,7 +377,7 @@ void Personnel::chooseDepartment(int index) {
 }
 
 void Personnel::findByName() {
-    if (m_personnel->recordCount() == 0) return;
+    if (m_personnel->isEmpty()) return; // no records: nothing to search
     const QString wanted = AppLocale::upper(m_searchName->text());
     {
         QuietWalk quiet(m_personnel);
