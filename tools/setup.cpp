@@ -29,15 +29,15 @@ bool writeIfMissing(const QString& path, const QStringList& lines, QStringList* 
 } // namespace
 
 QStringList defaultStandardComments() {
-    return {QStringLiteral("Annual leave"), QStringLiteral("Bank holiday"), QStringLiteral("Doctor's appointment"),
-            QStringLiteral("Family emergency"), QStringLiteral("Hospital appointment"),
-            QStringLiteral("Self certified"), QStringLiteral("Sick note received"), QStringLiteral("Training course")};
+    return {QStringLiteral("Annual leave"),         QStringLiteral("Bank holiday"),
+            QStringLiteral("Doctor's appointment"), QStringLiteral("Family emergency"),
+            QStringLiteral("Hospital appointment"), QStringLiteral("Self certified"),
+            QStringLiteral("Sick note received"),   QStringLiteral("Training course")};
 }
 
 bool layOut(const QString& folder, bool demo, QStringList* report) {
     QStringList ignored;
-    if (!report)
-        report = &ignored;
+    if (!report) report = &ignored;
     if (!QDir().mkpath(folder)) {
         report->append(QStringLiteral("could not make the folder %1").arg(folder));
         return false;
@@ -71,7 +71,8 @@ bool layOut(const QString& folder, bool demo, QStringList* report) {
     ok &= writeIfMissing(currentEmployee, {QString()}, report);
     ok &= writeIfMissing(Settings::path(folder, Settings::kThisDepartment), {QStringLiteral("ALL")}, report);
     ok &= writeIfMissing(Settings::path(folder, Settings::kThisYear), {yy}, report);
-    ok &= writeIfMissing(Settings::path(folder, Settings::kStandardComments), defaultStandardComments(), report);
+    ok &= writeIfMissing(Settings::path(folder, Settings::kStandardComments), defaultStandardComments(),
+                         report);
     ok &= writeIfMissing(Settings::path(folder, Settings::kHelpModuleItem), {QStringLiteral("All")}, report);
     ok &= writeIfMissing(Settings::path(folder, Settings::kHelpText), helpText(), report);
     if (demo) {

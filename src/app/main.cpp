@@ -11,8 +11,8 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Stavrel"));
     // The installation folder: the user's data folder, resolved once here and handed to
     // every screen.
-    const QString installDir =
-        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(QStringLiteral("Stavrel"));
+    const QString installDir = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+                                   .filePath(QStringLiteral("Stavrel"));
     useApplicationFont();
     registerScreens();
     PersonnelMenu menu(installDir);

@@ -10,8 +10,8 @@
 PersonnelMenu::PersonnelMenu(const QString& installDir, QWidget* parent) : Screen(installDir, parent) {
     setObjectName(QStringLiteral("PersonnelMenu"));
     setWindowTitle(QStringLiteral("Corvath"));
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::CustomizeWindowHint);
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setAttribute(Qt::WA_DeleteOnClose, false);
 
     m_menuBar = new QMenuBar(this);
@@ -23,23 +23,33 @@ PersonnelMenu::PersonnelMenu(const QString& installDir, QWidget* parent) : Scree
 
     auto* personnel = m_menuBar->addMenu(QStringLiteral("Personnel"));
     personnel->setObjectName(QStringLiteral("mnuPersonnelData"));
-    addItem(personnel, QStringLiteral("mnuPersonnelRecords"), QStringLiteral("Personnel Records"), QStringLiteral("Personnel"));
-    addItem(personnel, QStringLiteral("mnuDepartments"), QStringLiteral("Department Codes"), QStringLiteral("Departments"));
+    addItem(personnel, QStringLiteral("mnuPersonnelRecords"), QStringLiteral("Personnel Records"),
+            QStringLiteral("Personnel"));
+    addItem(personnel, QStringLiteral("mnuDepartments"), QStringLiteral("Department Codes"),
+            QStringLiteral("Departments"));
 
     auto* attendance = m_menuBar->addMenu(QStringLiteral("Attendance"));
     attendance->setObjectName(QStringLiteral("mnuAttendance"));
-    addItem(attendance, QStringLiteral("mnuAttendanceRecords"), QStringLiteral("Attendance Records"), QStringLiteral("Attendance"));
-    addItem(attendance, QStringLiteral("mnuAttendanceDetail"), QStringLiteral("Attendance Detail"), QStringLiteral("AttendanceDisp"));
-    addItem(attendance, QStringLiteral("mnuAttendanceCodes"), QStringLiteral("Attendance Codes"), QStringLiteral("AbsenceCodes"));
-    addItem(attendance, QStringLiteral("mnuStandardComments"), QStringLiteral("Standard Comments"), QStringLiteral("StandardComments"));
+    addItem(attendance, QStringLiteral("mnuAttendanceRecords"), QStringLiteral("Attendance Records"),
+            QStringLiteral("Attendance"));
+    addItem(attendance, QStringLiteral("mnuAttendanceDetail"), QStringLiteral("Attendance Detail"),
+            QStringLiteral("AttendanceDisp"));
+    addItem(attendance, QStringLiteral("mnuAttendanceCodes"), QStringLiteral("Attendance Codes"),
+            QStringLiteral("AbsenceCodes"));
+    addItem(attendance, QStringLiteral("mnuStandardComments"), QStringLiteral("Standard Comments"),
+            QStringLiteral("StandardComments"));
 
     auto* utilities = m_menuBar->addMenu(QStringLiteral("Utilities"));
     utilities->setObjectName(QStringLiteral("mnuUtilities"));
     addItem(utilities, QStringLiteral("mnyYears"), QStringLiteral("Year Setup"), QStringLiteral("YearSetup"));
-    addItem(utilities, QStringLiteral("mnuHelpEdit"), QStringLiteral("Help Edit"), QStringLiteral("StavrelHelpEdit"));
-    addItem(utilities, QStringLiteral("mnuDataBaseRepair"), QStringLiteral("Databases Repair"), QStringLiteral("StavrelRepair"));
-    addItem(utilities, QStringLiteral("mnuCompactDatabase"), QStringLiteral("Compact Database"), QStringLiteral("StavrelCompact"));
-    addItem(utilities, QStringLiteral("mnuSetDataBasePath"), QStringLiteral("Set Database Path"), QStringLiteral("SetDatabasePath"));
+    addItem(utilities, QStringLiteral("mnuHelpEdit"), QStringLiteral("Help Edit"),
+            QStringLiteral("StavrelHelpEdit"));
+    addItem(utilities, QStringLiteral("mnuDataBaseRepair"), QStringLiteral("Databases Repair"),
+            QStringLiteral("StavrelRepair"));
+    addItem(utilities, QStringLiteral("mnuCompactDatabase"), QStringLiteral("Compact Database"),
+            QStringLiteral("StavrelCompact"));
+    addItem(utilities, QStringLiteral("mnuSetDataBasePath"), QStringLiteral("Set Database Path"),
+            QStringLiteral("SetDatabasePath"));
 
     auto* help = m_menuBar->addAction(QStringLiteral("Help"));
     help->setObjectName(QStringLiteral("mnuCorvathHelp"));
@@ -53,24 +63,29 @@ PersonnelMenu::PersonnelMenu(const QString& installDir, QWidget* parent) : Scree
     move(tw(180), tw(750));
 }
 
-QAction* PersonnelMenu::addItem(QMenu* menu, const QString& name, const QString& caption, const QString& screen) {
+QAction* PersonnelMenu::addItem(QMenu* menu, const QString& name, const QString& caption,
+                                const QString& screen) {
     QAction* action = menu->addAction(caption);
     action->setObjectName(name);
     // screens that this build does not have yet stay disabled
     action->setEnabled(ScreenRegistry::has(screen));
-    connect(action, &QAction::triggered, this, [this, screen] { ScreenRegistry::show(screen, installDir()); });
+    connect(action, &QAction::triggered, this,
+            [this, screen] { ScreenRegistry::show(screen, installDir()); });
     return action;
 }
 
-void PersonnelMenu::showHelpAll() { showHelp(QStringLiteral("All")); }
+void PersonnelMenu::showHelpAll() {
+    showHelp(QStringLiteral("All"));
+}
 
-void PersonnelMenu::activate() { resetDatabaseAttributes(installDir()); }
+void PersonnelMenu::activate() {
+    resetDatabaseAttributes(installDir());
+}
 
 void resetDatabaseAttributes(const QString& installDir) {
     for (const QString& name : {Settings::kPersonnelDb, Settings::kAttendanceDb}) {
         const QString path = Settings::path(installDir, name);
-        if (!QFile::exists(path))
-            continue;
+        if (!QFile::exists(path)) continue;
         QFile::setPermissions(path, QFile::permissions(path) | QFile::ReadOwner | QFile::WriteOwner);
     }
 }

@@ -340,7 +340,8 @@ Attendance::Attendance(const QString& installDir, QWidget* parent) : Screen(inst
 void Attendance::activate() {
     Cursor::openAll({m_attendance, m_attendanceFind, m_absenceCodes, m_years},
                     Settings::readFirstLine(installDir(), Settings::kAttendancePos));
-    Cursor::openAll({m_personnel, m_personnelFind}, Settings::readFirstLine(installDir(), Settings::kPersonnelPos));
+    Cursor::openAll({m_personnel, m_personnelFind},
+                    Settings::readFirstLine(installDir(), Settings::kPersonnelPos));
     const QString filterLine = Settings::readFirstLine(installDir(), Settings::kThisDepartment);
     m_thisYear->setText(Settings::readFirstLine(installDir(), Settings::kThisYear));
 

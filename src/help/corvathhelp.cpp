@@ -18,11 +18,9 @@ CorvathHelp::CorvathHelp(const QString& installDir, QWidget* parent) : Screen(in
 
 int helpHeadingLine(const QStringList& lines, const QString& heading) {
     int found = 0;
-    if (heading.isEmpty())
-        return 0;
+    if (heading.isEmpty()) return 0;
     for (int i = 0; i < lines.size(); ++i)
-        if (lines[i].contains(heading, Qt::CaseSensitive))
-            found = i;
+        if (lines[i].contains(heading, Qt::CaseSensitive)) found = i;
     return found;
 }
 

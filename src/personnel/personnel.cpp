@@ -406,8 +406,9 @@ void Personnel::addFind() {
     }
     if (answer.contains(QLatin1Char('|'))) {
         // every employee list parts the names from the clock number by "|"
-        Dialogs::error(QStringLiteral("A clock number may not contain \"|\": \"%1\".\n\nNothing was added or found.")
-                           .arg(answer));
+        Dialogs::error(
+            QStringLiteral("A clock number may not contain \"|\": \"%1\".\n\nNothing was added or found.")
+                .arg(answer));
         return;
     }
     m_personnelFind->setIndex(kClockNoIndex);

@@ -8,7 +8,6 @@ QString clockNoFromItem(const QString& item) {
     // the last "|" rather than the first, so that a name holding "|" cannot give a
     // wrong clock number
     const qsizetype bar = item.lastIndexOf(QLatin1Char('|'));
-    if (bar < 0)
-        return {};
+    if (bar < 0) return {};
     return item.mid(bar + 2);
 }

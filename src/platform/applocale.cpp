@@ -9,22 +9,20 @@ namespace AppLocale {
 
 QLocale locale() {
     QLocale system = QLocale::system();
-    QLocale chosen = system.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedKingdom)
-                                                     : system;
+    QLocale chosen =
+        system.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedKingdom) : system;
     chosen.setNumberOptions(QLocale::OmitGroupSeparator);
     return chosen;
 }
 
 std::optional<double> toNumber(const QString& text) {
     const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return std::nullopt;
+    if (trimmed.isEmpty()) return std::nullopt;
     QLocale loc = locale();
     loc.setNumberOptions(QLocale::DefaultNumberOptions);
     bool ok = false;
     double value = loc.toDouble(trimmed, &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
+    if (!ok || !std::isfinite(value)) return std::nullopt;
     return value;
 }
 
@@ -33,8 +31,7 @@ QString generalNumber(double value) {
     // (21.299999999999997): the value is first taken to 15 significant digits, as a
     // decimal general number form shows it, then written in its shortest form.
     const double rounded = QString::number(value, 'g', 15).toDouble();
-    if (rounded == 0)
-        return QStringLiteral("0"); // no "-0"
+    if (rounded == 0) return QStringLiteral("0"); // no "-0"
     return locale().toString(rounded, 'f', QLocale::FloatingPointShortest);
 }
 
@@ -46,8 +43,7 @@ QString partOrder() {
     QString order;
     for (QChar c : format) {
         const QChar lower = c.toLower();
-        if ((lower == u'd' || c == u'M' || lower == u'y') && !order.contains(lower))
-            order.append(lower);
+        if ((lower == u'd' || c == u'M' || lower == u'y') && !order.contains(lower)) order.append(lower);
     }
     return order.size() == 3 ? order : QStringLiteral("dmy");
 }
@@ -67,8 +63,7 @@ int monthByName(const QString& name) {
 
 int fullYear(const QString& text) {
     const int y = text.toInt();
-    if (text.size() <= 2)
-        return y < 30 ? 2000 + y : 1900 + y;
+    if (text.size() <= 2) return y < 30 ? 2000 + y : 1900 + y;
     return y;
 }
 
@@ -77,11 +72,9 @@ int fullYear(const QString& text) {
 std::optional<QDate> toDate(const QString& text) {
     static const QRegularExpression splitter(QStringLiteral("[/.\\-\\s]+"));
     const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return std::nullopt;
+    if (trimmed.isEmpty()) return std::nullopt;
     const QStringList parts = trimmed.split(splitter, Qt::SkipEmptyParts);
-    if (parts.size() != 3)
-        return std::nullopt;
+    if (parts.size() != 3) return std::nullopt;
     static const QRegularExpression digits(QStringLiteral("^\\d{1,4}$"));
     int day = 0, month = 0;
     QString yearText;
@@ -90,8 +83,7 @@ std::optional<QDate> toDate(const QString& text) {
         yearText = parts[0];
         month = parts[1].toInt();
         day = parts[2].toInt();
-        if (!digits.match(parts[1]).hasMatch() || !digits.match(parts[2]).hasMatch())
-            return std::nullopt;
+        if (!digits.match(parts[1]).hasMatch() || !digits.match(parts[2]).hasMatch()) return std::nullopt;
     } else if (!digits.match(parts[1]).hasMatch()) {
         // 5 March 2007
         day = digits.match(parts[0]).hasMatch() ? parts[0].toInt() : 0;
@@ -113,13 +105,10 @@ std::optional<QDate> toDate(const QString& text) {
                 yearText = parts[i];
         }
     }
-    if (!digits.match(yearText).hasMatch() || yearText.size() == 3)
-        return std::nullopt;
-    if (yearText.isEmpty())
-        return std::nullopt;
+    if (!digits.match(yearText).hasMatch() || yearText.size() == 3) return std::nullopt;
+    if (yearText.isEmpty()) return std::nullopt;
     const QDate date(fullYear(yearText), month, day);
-    if (!date.isValid())
-        return std::nullopt;
+    if (!date.isValid()) return std::nullopt;
     return date;
 }
 
@@ -130,6 +119,8 @@ QString dateText(const QDate& date) {
     return locale().toString(date, format);
 }
 
-QString upper(const QString& text) { return locale().toUpper(text); }
+QString upper(const QString& text) {
+    return locale().toUpper(text);
+}
 
 } // namespace AppLocale

@@ -26,16 +26,15 @@ void bindField(QLineEdit* edit, Cursor* cursor, const QString& field) {
     QObject::connect(cursor, &Cursor::recordChanged, edit, reload);
     // a line edit tells typed changes by textEdited and leaves them marked modified;
     // textChanged without the mark is a change made by code
-    QObject::connect(edit, &QLineEdit::textChanged, cursor, [edit, cursor, field, reloading](const QString& text) {
-        if (!reloading->active && !edit->isModified())
-            cursor->setText(field, text, true);
-    });
+    QObject::connect(edit, &QLineEdit::textChanged, cursor,
+                     [edit, cursor, field, reloading](const QString& text) {
+                         if (!reloading->active && !edit->isModified()) cursor->setText(field, text, true);
+                     });
     // The field's own text, not the signal's: a TextBox that takes back a keystroke past
     // its typing limit does so inside textEdited, and the signal still carries the text
     // with the keystroke, which the record must not get while the field does not show it.
     QObject::connect(edit, &QLineEdit::textEdited, cursor, [edit, cursor, field, reloading](const QString&) {
-        if (!reloading->active)
-            cursor->setText(field, edit->text(), false);
+        if (!reloading->active) cursor->setText(field, edit->text(), false);
     });
     reload();
 }
@@ -50,12 +49,10 @@ void bindField(TextArea* area, Cursor* cursor, const QString& field) {
     };
     QObject::connect(cursor, &Cursor::recordChanged, area, reload);
     QObject::connect(area, &TextArea::textChangedTo, cursor, [cursor, field, reloading](const QString& text) {
-        if (!reloading->active)
-            cursor->setText(field, text, true);
+        if (!reloading->active) cursor->setText(field, text, true);
     });
     QObject::connect(area, &TextArea::textEdited, cursor, [cursor, field, reloading](const QString& text) {
-        if (!reloading->active)
-            cursor->setText(field, text, false);
+        if (!reloading->active) cursor->setText(field, text, false);
     });
     reload();
 }

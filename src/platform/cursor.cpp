@@ -16,7 +16,9 @@ Cursor::Cursor(QString recordSource, QObject* parent) : QObject(parent), m_table
     Store::registerCursor(this);
 }
 
-Cursor::~Cursor() { Store::unregisterCursor(this); }
+Cursor::~Cursor() {
+    Store::unregisterCursor(this);
+}
 
 Connection& Cursor::connection() {
     if (!m_connection)
@@ -26,7 +28,9 @@ Connection& Cursor::connection() {
     return *m_connection;
 }
 
-bool Cursor::hasField(const QString& field) const { return m_info.column(field) >= 0; }
+bool Cursor::hasField(const QString& field) const {
+    return m_info.column(field) >= 0;
+}
 
 QString Cursor::selectList() const {
     QString list = QStringLiteral("rowid");
@@ -45,8 +49,7 @@ QString Cursor::selectFrom() const {
 
 bool Cursor::fetch(const QString& where, const QString& order, const QVariantList& params) {
     QString sql = selectFrom();
-    if (!where.isEmpty())
-        sql += QStringLiteral(" WHERE ") + where;
+    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
     return fetchSql(sql + QStringLiteral(" ORDER BY ") + order + QStringLiteral(" LIMIT 1"), params);
 }
 
@@ -63,8 +66,7 @@ bool Cursor::fetchSql(const QString& sql, const QVariantList& params) {
     Query q(connection(), sql);
     for (int i = 0; i < params.size(); ++i)
         q.bind(i + 1, params[i]);
-    if (!q.step())
-        return false;
+    if (!q.step()) return false;
     loadRow(q);
     return true;
 }
@@ -119,12 +121,10 @@ void Cursor::openAll(const QList<Cursor*>& cursors, const QString& path) {
         try {
             cursor->refresh();
         } catch (const StoreError& e) {
-            if (!first)
-                first = e;
+            if (!first) first = e;
         }
     }
-    if (first)
-        throw *first;
+    if (first) throw *first;
 }
 
 void Cursor::setIndex(const QString& name) {
@@ -149,8 +149,7 @@ void Cursor::seek(const QString& comparison, const QString& key) {
     if (m_indexColumn.isEmpty())
         throw StoreError(QStringLiteral("A seek on table \"%1\" needs an index.").arg(m_table));
     m_noMatch = !fetch(orderKey() + QStringLiteral(" = ?1"), QStringLiteral("rowid"), {key});
-    if (!m_noMatch)
-        emit recordChanged();
+    if (!m_noMatch) emit recordChanged();
 }
 
 void Cursor::moveFirst() {
@@ -160,9 +159,9 @@ void Cursor::moveFirst() {
     if (!m_connection) {
         becomeEof();
     } else {
-        const QString order = m_indexColumn.isEmpty() ? QStringLiteral("rowid") : orderKey() + QStringLiteral(", rowid");
-        if (!fetch(QString(), order, {}))
-            becomeEof();
+        const QString order =
+            m_indexColumn.isEmpty() ? QStringLiteral("rowid") : orderKey() + QStringLiteral(", rowid");
+        if (!fetch(QString(), order, {})) becomeEof();
     }
     emit recordChanged();
 }
@@ -174,16 +173,14 @@ void Cursor::moveLast() {
     } else {
         const QString order = m_indexColumn.isEmpty() ? QStringLiteral("rowid DESC")
                                                       : orderKey() + QStringLiteral(" DESC, rowid DESC");
-        if (!fetch(QString(), order, {}))
-            becomeEof();
+        if (!fetch(QString(), order, {})) becomeEof();
     }
     emit recordChanged();
 }
 
 void Cursor::moveNext() {
     storePending();
-    if (m_state != State::AtRecord && m_state != State::Deleted)
-        return;
+    if (m_state != State::AtRecord && m_state != State::Deleted) return;
     bool found;
     if (m_indexColumn.isEmpty()) {
         found = fetch(QStringLiteral("rowid > ?1"), QStringLiteral("rowid"), {m_rowid});
@@ -191,8 +188,9 @@ void Cursor::moveNext() {
         const QString k = orderKey();
         const QString order = k + QStringLiteral(", rowid");
         if (m_key.isNull())
-            found = fetch(k + QStringLiteral(" IS NULL AND rowid > ?1"), QStringLiteral("rowid"), {m_rowid}) ||
-                    fetch(k + QStringLiteral(" IS NOT NULL"), order, {});
+            found =
+                fetch(k + QStringLiteral(" IS NULL AND rowid > ?1"), QStringLiteral("rowid"), {m_rowid}) ||
+                fetch(k + QStringLiteral(" IS NOT NULL"), order, {});
         else
             // the rest of the key's group, else the next key: both searches of the index,
             // so a step costs the same at the end of a large group as at its start
@@ -200,8 +198,7 @@ void Cursor::moveNext() {
                                  k + QStringLiteral(" > ?1"), order, {m_key, m_rowid});
     }
     ++m_walkPosition;
-    if (!found)
-        becomeEof();
+    if (!found) becomeEof();
     emit recordChanged();
 }
 
@@ -211,8 +208,7 @@ void Cursor::movePrevious() {
         moveLast();
         return;
     }
-    if (m_state != State::AtRecord && m_state != State::Deleted)
-        return;
+    if (m_state != State::AtRecord && m_state != State::Deleted) return;
     bool found;
     if (m_indexColumn.isEmpty()) {
         found = fetch(QStringLiteral("rowid < ?1"), QStringLiteral("rowid DESC"), {m_rowid});
@@ -220,7 +216,8 @@ void Cursor::movePrevious() {
         const QString k = orderKey();
         const QString order = k + QStringLiteral(" DESC, rowid DESC");
         if (m_key.isNull())
-            found = fetch(k + QStringLiteral(" IS NULL AND rowid < ?1"), QStringLiteral("rowid DESC"), {m_rowid});
+            found =
+                fetch(k + QStringLiteral(" IS NULL AND rowid < ?1"), QStringLiteral("rowid DESC"), {m_rowid});
         else
             found = fetchFirstOf(k + QStringLiteral(" = ?1 AND rowid < ?2"), QStringLiteral("rowid DESC"),
                                  k + QStringLiteral(" < ?1"), order, {m_key, m_rowid}) ||
@@ -257,7 +254,9 @@ void Cursor::cancelAdd() {
     m_values = m_savedValues;
 }
 
-void Cursor::setNull(const QString& field) { setText(field, QString(), true); }
+void Cursor::setNull(const QString& field) {
+    setText(field, QString(), true);
+}
 
 void Cursor::deleteRecord() {
     if (m_state == State::Adding) {
@@ -265,11 +264,11 @@ void Cursor::deleteRecord() {
         emit recordChanged();
         return;
     }
-    if (m_state != State::AtRecord)
-        return;
+    if (m_state != State::AtRecord) return;
     connection().beginWrite();
     {
-        Query q(connection(), QStringLiteral("DELETE FROM ") + quoted(m_table) + QStringLiteral(" WHERE rowid = ?1"));
+        Query q(connection(),
+                QStringLiteral("DELETE FROM ") + quoted(m_table) + QStringLiteral(" WHERE rowid = ?1"));
         q.bind(1, m_rowid);
         q.step();
     }
@@ -280,83 +279,68 @@ void Cursor::deleteRecord() {
 }
 
 bool Cursor::isEmpty() {
-    if (!m_connection)
-        return true;
+    if (!m_connection) return true;
     Query q(connection(), QStringLiteral("SELECT 1 FROM ") + quoted(m_table) + QStringLiteral(" LIMIT 1"));
     return !q.step();
 }
 
 int Cursor::recordCount() {
-    if (!m_connection)
-        return 0;
+    if (!m_connection) return 0;
     Query q(connection(), QStringLiteral("SELECT count(*) FROM ") + quoted(m_table));
     return q.step() ? int(q.int64(0)) : 0;
 }
 
 int Cursor::percentPosition() {
-    if (m_state != State::AtRecord)
-        return m_state == State::Eof && m_walkPosition > 0 ? 100 : 0;
-    if (m_walkCount < 0)
-        m_walkCount = recordCount();
-    if (m_walkCount <= 0)
-        return 0;
+    if (m_state != State::AtRecord) return m_state == State::Eof && m_walkPosition > 0 ? 100 : 0;
+    if (m_walkCount < 0) m_walkCount = recordCount();
+    if (m_walkCount <= 0) return 0;
     return qMin(100, int(qint64(m_walkPosition) * 100 / m_walkCount));
 }
 
 QString Cursor::text(const QString& field) const {
     const int i = m_info.column(field);
-    if (i < 0)
-        return {};
+    if (i < 0) return {};
     auto it = m_pending.constFind(i);
-    if (it != m_pending.constEnd())
-        return it->text;
-    if ((m_state != State::AtRecord && m_state != State::Adding) || i >= m_values.size())
-        return {};
+    if (it != m_pending.constEnd()) return it->text;
+    if ((m_state != State::AtRecord && m_state != State::Adding) || i >= m_values.size()) return {};
     return toText(i, m_values[i]);
 }
 
 QVariant Cursor::value(const QString& field) const {
     const int i = m_info.column(field);
-    if (i < 0 || i >= m_values.size() || (m_state != State::AtRecord && m_state != State::Adding))
-        return {};
+    if (i < 0 || i >= m_values.size() || (m_state != State::AtRecord && m_state != State::Adding)) return {};
     return m_values[i];
 }
 
 void Cursor::setText(const QString& field, const QString& text, bool byCode) {
     // called from bound fields' signals: it must not throw (a missing field is reported
     // by refresh)
-    if (m_state != State::AtRecord && m_state != State::Adding)
-        return;
+    if (m_state != State::AtRecord && m_state != State::Adding) return;
     const int i = m_info.column(field);
-    if (i < 0)
-        return;
+    if (i < 0) return;
     m_pending.insert(i, Pending{text, byCode});
 }
 
 void Cursor::clearPending(const QString& field) {
     const int i = m_info.column(field);
-    if (i >= 0)
-        m_pending.remove(i);
+    if (i >= 0) m_pending.remove(i);
 }
 
 bool Cursor::hasCodePending() const {
     for (const Pending& p : m_pending)
-        if (p.byCode)
-            return true;
+        if (p.byCode) return true;
     return false;
 }
 
 void Cursor::storeCodeChanges() {
-    if (hasCodePending())
-        storePending();
+    if (hasCodePending()) storePending();
 }
 
 QVariant Cursor::toStored(int column, const QString& text) const {
     const ColumnInfo& info = m_info.columns[column];
     switch (info.kind) {
     case FieldKind::Number: {
-        if (text.trimmed().isEmpty())
-            return {};
+        if (text.trimmed().isEmpty()) return {};
         const auto number = AppLocale::toNumber(text);
         if (!number)
             throw StoreError(QStringLiteral("\"%1\" is not a number, and the field %2 holds numbers only. "
@@ -365,8 +349,7 @@ QVariant Cursor::toStored(int column, const QString& text) const {
         return *number;
     }
     case FieldKind::Date: {
-        if (text.trimmed().isEmpty())
-            return {};
+        if (text.trimmed().isEmpty()) return {};
         const auto date = AppLocale::toDate(text);
         if (!date)
             throw StoreError(QStringLiteral("\"%1\" is not a date, and the field %2 holds dates only. "
@@ -378,21 +361,17 @@ QVariant Cursor::toStored(int column, const QString& text) const {
     case FieldKind::Any:
         break;
     }
-    if (text.isEmpty())
-        return {};
+    if (text.isEmpty()) return {};
     return text;
 }
 
 QString Cursor::toText(int column, const QVariant& value) const {
-    if (value.isNull() || !value.isValid())
-        return {};
-    if (value.typeId() == QMetaType::Double)
-        return AppLocale::generalNumber(value.toDouble());
+    if (value.isNull() || !value.isValid()) return {};
+    if (value.typeId() == QMetaType::Double) return AppLocale::generalNumber(value.toDouble());
     const QString text = value.toString();
     if (m_info.columns[column].kind == FieldKind::Date) {
         const QDate date = QDate::fromString(text, Qt::ISODate);
-        if (date.isValid())
-            return AppLocale::dateText(date);
+        if (date.isValid()) return AppLocale::dateText(date);
     }
     return text;
 }
@@ -422,7 +401,8 @@ void Cursor::storePending() {
             marks << QStringLiteral("?%1").arg(names.size());
         }
         Query q(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                        .arg(quoted(m_table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+                        .arg(quoted(m_table), names.join(QStringLiteral(", ")),
+                             marks.join(QStringLiteral(", "))));
         int n = 1;
         for (const QVariant& v : std::as_const(stored))
             q.bind(n++, v);
@@ -469,8 +449,9 @@ void Cursor::storePending() {
 }
 
 void Cursor::saveHandlerStart() {
-    m_handlerStart = Snapshot{m_index,  m_indexColumn, m_connection, m_info,       m_state,    m_rowid,      m_key,
-                              m_values, m_pending,     m_savedState, m_savedRowid, m_savedKey, m_savedValues};
+    m_handlerStart =
+        Snapshot{m_index,  m_indexColumn, m_connection, m_info,       m_state,    m_rowid,      m_key,
+                 m_values, m_pending,     m_savedState, m_savedRowid, m_savedKey, m_savedValues};
 }
 
 void Cursor::resync() {
@@ -496,8 +477,7 @@ void Cursor::resync() {
         // a cursor made during the handler: keep only what the user typed
         for (auto it = m_pending.begin(); it != m_pending.end();)
             it = it->byCode ? m_pending.erase(it) : std::next(it);
-        if (m_state == State::Adding && m_pending.isEmpty())
-            cancelAdd();
+        if (m_state == State::Adding && m_pending.isEmpty()) cancelAdd();
     }
     if (m_connection && (m_state == State::AtRecord || m_state == State::Deleted)) {
         try {
@@ -514,9 +494,10 @@ void Cursor::resync() {
     emit recordChanged();
 }
 
-void Cursor::dropHandlerStart() { m_handlerStart.reset(); }
+void Cursor::dropHandlerStart() {
+    m_handlerStart.reset();
+}
 
 void Cursor::requireField(const QString& field) {
-    if (!m_required.contains(field, Qt::CaseInsensitive))
-        m_required.append(field);
+    if (!m_required.contains(field, Qt::CaseInsensitive)) m_required.append(field);
 }

@@ -102,8 +102,8 @@ private:
     bool fetch(const QString& where, const QString& order, const QVariantList& params);
     QString selectFrom() const;
     bool fetchSql(const QString& sql, const QVariantList& params); // loads the first row found
-    bool fetchFirstOf(const QString& where1, const QString& order1, const QString& where2, const QString& order2,
-                      const QVariantList& params);
+    bool fetchFirstOf(const QString& where1, const QString& order1, const QString& where2,
+                      const QString& order2, const QVariantList& params);
     void loadRow(Query& q);
     void becomeEof();
     // Gives up the record of an AddNew, with whatever was written into it, and goes back

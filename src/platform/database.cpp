@@ -11,14 +11,12 @@ namespace {
 
 FieldKind kindOf(const QString& declared) {
     const QString type = declared.toUpper();
-    if (type.contains(QLatin1String("DATE")))
-        return FieldKind::Date;
+    if (type.contains(QLatin1String("DATE"))) return FieldKind::Date;
     if (type.contains(QLatin1String("REAL")) || type.contains(QLatin1String("NUM")) ||
         type.contains(QLatin1String("DOUB")) || type.contains(QLatin1String("FLOA")) ||
         type.contains(QLatin1String("INT")))
         return FieldKind::Number;
-    if (type.contains(QLatin1String("TEXT")) || type.contains(QLatin1String("CHAR")))
-        return FieldKind::Text;
+    if (type.contains(QLatin1String("TEXT")) || type.contains(QLatin1String("CHAR"))) return FieldKind::Text;
     return FieldKind::Any;
 }
 
@@ -38,8 +36,7 @@ StoreState& state() {
 
 bool fileIdentity(const QString& path, quint64* device, quint64* inode) {
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return false;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return false;
     *device = quint64(st.st_dev);
     *inode = quint64(st.st_ino);
     return true;
@@ -49,8 +46,7 @@ bool fileIdentity(const QString& path, quint64* device, quint64* inode) {
 
 int TableInfo::column(const QString& name) const {
     for (int i = 0; i < columns.size(); ++i)
-        if (columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
-            return i;
+        if (columns[i].name.compare(name, Qt::CaseInsensitive) == 0) return i;
     return -1;
 }
 
@@ -97,10 +93,8 @@ void Query::bind(int index, const QVariant& value) {
 
 bool Query::step() {
     const int rc = sqlite3_step(m_stmt);
-    if (rc == SQLITE_ROW)
-        return true;
-    if (rc == SQLITE_DONE)
-        return false;
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
     sqlite3_reset(m_stmt);
     m_connection.fail(QString(), sqlite3_extended_errcode(m_connection.handle()));
 }
@@ -120,26 +114,31 @@ QVariant Query::value(int column) const {
     }
 }
 
-qint64 Query::int64(int column) const { return sqlite3_column_int64(m_stmt, column); }
+qint64 Query::int64(int column) const {
+    return sqlite3_column_int64(m_stmt, column);
+}
 
-int Query::changes() const { return sqlite3_changes(m_connection.handle()); }
+int Query::changes() const {
+    return sqlite3_changes(m_connection.handle());
+}
 
 // ---------------------------------------------------------------- Connection
 
 Connection::~Connection() {
     for (sqlite3_stmt* stmt : std::as_const(m_statements))
         sqlite3_finalize(stmt);
-    if (m_db)
-        sqlite3_close_v2(m_db);
+    if (m_db) sqlite3_close_v2(m_db);
 }
 
 void Connection::fail(const QString& what, int code) const {
-    const QString engine = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(code));
+    const QString engine =
+        m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(code));
     QString plain = what;
     if (plain.isEmpty()) {
         switch (code & 0xff) {
         case SQLITE_CONSTRAINT:
-            plain = QStringLiteral("The record could not be stored: its key is already taken by another record.");
+            plain =
+                QStringLiteral("The record could not be stored: its key is already taken by another record.");
             break;
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
@@ -149,7 +148,8 @@ void Connection::fail(const QString& what, int code) const {
             break;
         case SQLITE_READONLY:
         case SQLITE_PERM:
-            plain = QStringLiteral("The database file \"%1\" cannot be written: it is read-only.").arg(m_path);
+            plain =
+                QStringLiteral("The database file \"%1\" cannot be written: it is read-only.").arg(m_path);
             break;
         case SQLITE_NOTADB:
         case SQLITE_CORRUPT:
@@ -169,13 +169,11 @@ void Connection::fail(const QString& what, int code) const {
 sqlite3_stmt* Connection::cachedStatement(const QString& sql, bool* owned) {
     *owned = false;
     sqlite3_stmt* stmt = m_statements.value(sql, nullptr);
-    if (stmt && !sqlite3_stmt_busy(stmt))
-        return stmt;
+    if (stmt && !sqlite3_stmt_busy(stmt)) return stmt;
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt* fresh = nullptr;
     const int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &fresh, nullptr);
-    if (rc != SQLITE_OK)
-        fail(QString(), rc);
+    if (rc != SQLITE_OK) fail(QString(), rc);
     if (stmt) {
         *owned = true; // the cached one is in use further up the stack
         return fresh;
@@ -188,14 +186,12 @@ void Connection::execute(const QString& sql) {
     char* message = nullptr;
     const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message);
     sqlite3_free(message);
-    if (rc != SQLITE_OK)
-        fail(QString(), rc);
+    if (rc != SQLITE_OK) fail(QString(), rc);
 }
 
 const TableInfo& Connection::table(const QString& name) {
     auto it = m_tables.constFind(name);
-    if (it != m_tables.constEnd())
-        return *it;
+    if (it != m_tables.constEnd()) return *it;
     TableInfo info;
     info.name = name;
     {
@@ -214,8 +210,7 @@ const TableInfo& Connection::table(const QString& name) {
 QString Connection::indexColumn(const QString& index, const QString& tableName) {
     const QString cacheKey = tableName + QLatin1Char('\n') + index;
     auto it = m_indexes.constFind(cacheKey);
-    if (it != m_indexes.constEnd())
-        return *it;
+    if (it != m_indexes.constEnd()) return *it;
     QString column;
     {
         Query q(*this, QStringLiteral("SELECT ii.name FROM sqlite_master m, pragma_index_info(m.name) ii "
@@ -223,8 +218,7 @@ QString Connection::indexColumn(const QString& index, const QString& tableName) 
                                       "ORDER BY ii.seqno LIMIT 1"));
         q.bind(1, index);
         q.bind(2, tableName);
-        if (q.step())
-            column = q.value(0).toString();
+        if (q.step()) column = q.value(0).toString();
     }
     if (column.isEmpty())
         throw StoreError(QStringLiteral("The database file \"%1\" has no index \"%2\" on table \"%3\". It is "
@@ -234,33 +228,30 @@ QString Connection::indexColumn(const QString& index, const QString& tableName) 
     return column;
 }
 
-bool Connection::inTransaction() const { return m_db && !sqlite3_get_autocommit(m_db); }
+bool Connection::inTransaction() const {
+    return m_db && !sqlite3_get_autocommit(m_db);
+}
 
 void Connection::beginWrite() {
-    if (!Store::inHandler() || inTransaction())
-        return;
+    if (!Store::inHandler() || inTransaction()) return;
     execute(QStringLiteral("BEGIN IMMEDIATE"));
     Store::noteTransaction(shared_from_this());
 }
 
 void Connection::commit() {
-    if (inTransaction())
-        execute(QStringLiteral("COMMIT"));
+    if (inTransaction()) execute(QStringLiteral("COMMIT"));
 }
 
 void Connection::rollback() {
-    if (inTransaction())
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (inTransaction()) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 // ---------------------------------------------------------------- Store
 
 std::shared_ptr<Connection> Store::connection(const QString& path) {
     const QFileInfo info(path);
-    if (path.isEmpty())
-        throw StoreError(QStringLiteral("No database file is named in the settings."));
-    if (info.isDir())
-        throw StoreError(QStringLiteral("\"%1\" is a folder, not a database file.").arg(path));
+    if (path.isEmpty()) throw StoreError(QStringLiteral("No database file is named in the settings."));
+    if (info.isDir()) throw StoreError(QStringLiteral("\"%1\" is a folder, not a database file.").arg(path));
     if (!info.exists())
         throw StoreError(QStringLiteral("The database file \"%1\" does not exist.").arg(path));
     const QString key = info.absoluteFilePath();
@@ -268,8 +259,7 @@ std::shared_ptr<Connection> Store::connection(const QString& path) {
     fileIdentity(key, &device, &inode);
 
     if (auto existing = state().connections.value(key).lock()) {
-        if (existing->m_device == device && existing->m_inode == inode)
-            return existing;
+        if (existing->m_device == device && existing->m_inode == inode) return existing;
     }
     std::shared_ptr<Connection> connection(new Connection);
     connection->m_path = path;
@@ -298,13 +288,23 @@ bool Store::inUse(const QString& path) {
     return !state().connections.value(QFileInfo(path).absoluteFilePath()).expired();
 }
 
-void Store::closeIdle(const QString& path) { state().connections.remove(QFileInfo(path).absoluteFilePath()); }
+void Store::closeIdle(const QString& path) {
+    state().connections.remove(QFileInfo(path).absoluteFilePath());
+}
 
-void Store::setBusyTimeout(int milliseconds) { state().busyTimeout = milliseconds; }
+void Store::setBusyTimeout(int milliseconds) {
+    state().busyTimeout = milliseconds;
+}
 
-void Store::registerCursor(Cursor* cursor) { state().cursors.append(cursor); }
-void Store::unregisterCursor(Cursor* cursor) { state().cursors.removeAll(cursor); }
-const QList<Cursor*>& Store::cursors() { return state().cursors; }
+void Store::registerCursor(Cursor* cursor) {
+    state().cursors.append(cursor);
+}
+void Store::unregisterCursor(Cursor* cursor) {
+    state().cursors.removeAll(cursor);
+}
+const QList<Cursor*>& Store::cursors() {
+    return state().cursors;
+}
 
 void Store::enterHandler() {
     if (state().handlerDepth++ == 0)
@@ -317,16 +317,23 @@ void Store::leaveHandler() {
         for (Cursor* cursor : std::as_const(state().cursors))
             cursor->dropHandlerStart();
 }
-bool Store::inHandler() { return state().handlerDepth > 0; }
-int Store::handlerDepth() { return state().handlerDepth; }
-
-void Store::noteTransaction(const std::shared_ptr<Connection>& connection) {
-    if (!state().inTransaction.contains(connection))
-        state().inTransaction.append(connection);
+bool Store::inHandler() {
+    return state().handlerDepth > 0;
+}
+int Store::handlerDepth() {
+    return state().handlerDepth;
 }
 
-void Store::setInnerFailure(bool failed) { state().innerFailure = failed; }
-bool Store::innerFailure() { return state().innerFailure; }
+void Store::noteTransaction(const std::shared_ptr<Connection>& connection) {
+    if (!state().inTransaction.contains(connection)) state().inTransaction.append(connection);
+}
+
+void Store::setInnerFailure(bool failed) {
+    state().innerFailure = failed;
+}
+bool Store::innerFailure() {
+    return state().innerFailure;
+}
 
 void Store::commitAll() {
     if (state().innerFailure) {

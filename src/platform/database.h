@@ -76,7 +76,7 @@ public:
     const QString& path() const { return m_path; }
     sqlite3* handle() const { return m_db; }
 
-    const TableInfo& table(const QString& name);                 // throws when missing
+    const TableInfo& table(const QString& name);                     // throws when missing
     QString indexColumn(const QString& index, const QString& table); // throws when missing
 
     void beginWrite(); // starts the handler's transaction on this file when one is due
@@ -107,7 +107,7 @@ private:
 class Store {
 public:
     static std::shared_ptr<Connection> connection(const QString& path); // throws
-    static void closeIdle(const QString& path); // drops the cached connection to path
+    static void closeIdle(const QString& path);                         // drops the cached connection to path
     // Whether a cursor of this process holds the file open.
     static bool inUse(const QString& path);
     // How long a write waits for another program's lock before it fails (default 5 s).

@@ -25,34 +25,41 @@ DialogState& state() {
 
 // The handler's writes are committed before a modal dialog waits for the user.
 void commitBeforeWaiting() {
-    if (Store::inHandler())
-        Store::commitAll();
+    if (Store::inHandler()) Store::commitAll();
 }
 
-QWidget* parentWindow() { return QApplication::activeWindow(); }
+QWidget* parentWindow() {
+    return QApplication::activeWindow();
+}
 
 QVariant takeAnswer(const DialogRecord& record, int expectedType) {
     DialogState& s = state();
     s.records.append(record);
-    if (!s.answers.isEmpty() && s.answers.first().typeId() == expectedType)
-        return s.answers.takeFirst();
-    if (s.unanswered)
-        s.unanswered(record);
+    if (!s.answers.isEmpty() && s.answers.first().typeId() == expectedType) return s.answers.takeFirst();
+    if (s.unanswered) s.unanswered(record);
     return {};
 }
 
 MsgAnswer showMessage(const QString& prompt, MsgButtons buttons, MsgIcon icon, bool secondDefault,
                       const QString& title) {
-    DialogRecord record{DialogRecord::Message, prompt, title.isEmpty() ? Dialogs::kAppTitle : title,
-                        buttons, icon, secondDefault, {}, {}};
+    DialogRecord record{DialogRecord::Message,
+                        prompt,
+                        title.isEmpty() ? Dialogs::kAppTitle : title,
+                        buttons,
+                        icon,
+                        secondDefault,
+                        {},
+                        {}};
     if (state().testMode) {
         const QVariant answer = takeAnswer(record, qMetaTypeId<MsgAnswer>());
-        if (answer.isValid())
-            return answer.value<MsgAnswer>();
+        if (answer.isValid()) return answer.value<MsgAnswer>();
         switch (buttons) {
-        case MsgButtons::Ok: return MsgAnswer::Ok;
-        case MsgButtons::OkCancel: return MsgAnswer::Cancel;
-        case MsgButtons::YesNo: return MsgAnswer::No;
+        case MsgButtons::Ok:
+            return MsgAnswer::Ok;
+        case MsgButtons::OkCancel:
+            return MsgAnswer::Cancel;
+        case MsgButtons::YesNo:
+            return MsgAnswer::No;
         }
         return MsgAnswer::Cancel;
     }
@@ -78,14 +85,11 @@ MsgAnswer showMessage(const QString& prompt, MsgButtons buttons, MsgIcon icon, b
         break;
     }
     box.setDefaultButton(secondDefault && second ? second : first);
-    if (second)
-        box.setEscapeButton(second);
+    if (second) box.setEscapeButton(second);
     box.exec();
     const auto* clicked = box.clickedButton();
-    if (buttons == MsgButtons::Ok)
-        return MsgAnswer::Ok;
-    if (buttons == MsgButtons::OkCancel)
-        return clicked == first ? MsgAnswer::Ok : MsgAnswer::Cancel;
+    if (buttons == MsgButtons::Ok) return MsgAnswer::Ok;
+    if (buttons == MsgButtons::OkCancel) return clicked == first ? MsgAnswer::Ok : MsgAnswer::Cancel;
     return clicked == first ? MsgAnswer::Yes : MsgAnswer::No;
 }
 
@@ -107,7 +111,9 @@ MsgAnswer message(const QString& prompt, MsgButtons buttons, MsgIcon icon, bool 
     return showMessage(prompt, buttons, icon, secondDefault, title);
 }
 
-void error(const QString& prompt) { message(prompt, MsgButtons::Ok, MsgIcon::None, false, QStringLiteral("Error")); }
+void error(const QString& prompt) {
+    message(prompt, MsgButtons::Ok, MsgIcon::None, false, QStringLiteral("Error"));
+}
 
 void showErrorNoCommit(const QString& prompt) {
     showMessage(prompt, MsgButtons::Ok, MsgIcon::None, false, QStringLiteral("Error"));
@@ -115,38 +121,39 @@ void showErrorNoCommit(const QString& prompt) {
 
 QString input(const QString& prompt, const QString& title) {
     commitBeforeWaiting();
-    DialogRecord record{DialogRecord::Input, prompt, title.isEmpty() ? kAppTitle : title, MsgButtons::OkCancel,
-                        MsgIcon::None, false, {}, {}};
-    if (state().testMode)
-        return takeAnswer(record, QMetaType::QString).toString();
+    DialogRecord record{DialogRecord::Input,
+                        prompt,
+                        title.isEmpty() ? kAppTitle : title,
+                        MsgButtons::OkCancel,
+                        MsgIcon::None,
+                        false,
+                        {},
+                        {}};
+    if (state().testMode) return takeAnswer(record, QMetaType::QString).toString();
     bool ok = false;
-    const QString text = QInputDialog::getText(parentWindow(), record.title, prompt, QLineEdit::Normal, QString(), &ok);
+    const QString text =
+        QInputDialog::getText(parentWindow(), record.title, prompt, QLineEdit::Normal, QString(), &ok);
     return ok ? text : QString();
 }
 
 QString openFile(const FileDialogRequest& request) {
     commitBeforeWaiting();
-    DialogRecord record{DialogRecord::OpenFile, request.fileName, request.title, MsgButtons::OkCancel,
-                        MsgIcon::None, false, request.filter, request.initDir};
-    if (state().testMode)
-        return takeAnswer(record, QMetaType::QString).toString();
+    DialogRecord record{DialogRecord::OpenFile, request.fileName, request.title,
+                        MsgButtons::OkCancel,   MsgIcon::None,    false,
+                        request.filter,         request.initDir};
+    if (state().testMode) return takeAnswer(record, QMetaType::QString).toString();
     QFileDialog dialog(parentWindow(), request.title.isEmpty() ? QStringLiteral("Open") : request.title);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    if (!request.filter.isEmpty())
-        dialog.setNameFilter(nameFilters(request.filter));
+    if (!request.filter.isEmpty()) dialog.setNameFilter(nameFilters(request.filter));
     QString dir = request.initDir;
-    if (!dir.isEmpty() && !QFileInfo(dir).isDir())
-        dir = QFileInfo(dir).absolutePath();
+    if (!dir.isEmpty() && !QFileInfo(dir).isDir()) dir = QFileInfo(dir).absolutePath();
     if (dir.isEmpty() && QFileInfo(request.fileName).isAbsolute())
         dir = QFileInfo(request.fileName).absolutePath();
-    if (!dir.isEmpty() && QFileInfo(dir).isDir())
-        dialog.setDirectory(dir);
-    if (!request.fileName.isEmpty())
-        dialog.selectFile(QFileInfo(request.fileName).fileName());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
+    if (!dir.isEmpty() && QFileInfo(dir).isDir()) dialog.setDirectory(dir);
+    if (!request.fileName.isEmpty()) dialog.selectFile(QFileInfo(request.fileName).fileName());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().first();
 }
 
@@ -155,13 +162,27 @@ void setTestMode(bool on) {
     state().answers.clear();
     state().records.clear();
 }
-bool testMode() { return state().testMode; }
-void queueAnswer(MsgAnswer answer) { state().answers.append(QVariant::fromValue(answer)); }
-void queueInput(const QString& text) { state().answers.append(QVariant(text)); }
-void queueFile(const QString& path) { state().answers.append(QVariant(path)); }
-int pendingAnswers() { return int(state().answers.size()); }
-const QList<DialogRecord>& records() { return state().records; }
-void clearRecords() { state().records.clear(); }
+bool testMode() {
+    return state().testMode;
+}
+void queueAnswer(MsgAnswer answer) {
+    state().answers.append(QVariant::fromValue(answer));
+}
+void queueInput(const QString& text) {
+    state().answers.append(QVariant(text));
+}
+void queueFile(const QString& path) {
+    state().answers.append(QVariant(path));
+}
+int pendingAnswers() {
+    return int(state().answers.size());
+}
+const QList<DialogRecord>& records() {
+    return state().records;
+}
+void clearRecords() {
+    state().records.clear();
+}
 void setUnansweredHandler(std::function<void(const DialogRecord&)> handler) {
     state().unanswered = std::move(handler);
 }

@@ -20,7 +20,7 @@ struct DialogRecord {
     MsgButtons buttons = MsgButtons::Ok;
     MsgIcon icon = MsgIcon::None;
     bool secondDefault = false;
-    QString filter; // OpenFile only
+    QString filter;  // OpenFile only
     QString initDir; // OpenFile only
 };
 

@@ -9,11 +9,10 @@ QString choosePath(const QString& fileName, const QString& questionTitle) {
     request.fileName = fileName;
     request.filter = fileName + QStringLiteral(" |") + fileName;
     const QString path = Dialogs::openFile(request);
-    if (path.isEmpty())
-        return {};
+    if (path.isEmpty()) return {};
     if (path.right(fileName.size()) != fileName &&
-        Dialogs::message(QStringLiteral("File Name not %1 Do you want to continue ?").arg(fileName), MsgButtons::YesNo,
-                         MsgIcon::Stop, true, questionTitle) != MsgAnswer::Yes)
+        Dialogs::message(QStringLiteral("File Name not %1 Do you want to continue ?").arg(fileName),
+                         MsgButtons::YesNo, MsgIcon::Stop, true, questionTitle) != MsgAnswer::Yes)
         return {};
     return path;
 }

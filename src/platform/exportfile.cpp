@@ -17,8 +17,7 @@ QString flattenLineBreaks(const QString& line) {
 bool writeLines(QIODevice& device, const QStringList& lines) {
     for (const QString& line : lines) {
         const QByteArray bytes = toWindows1252(line) + "\r\n";
-        if (device.write(bytes) != bytes.size())
-            return false;
+        if (device.write(bytes) != bytes.size()) return false;
     }
     return true;
 }

@@ -16,13 +16,13 @@ NavigationBar::NavigationBar(Screen* screen, Cursor* cursor, QWidget* parent) : 
         return button;
     };
     m_first = make(QStringLiteral("navFirst"), QStringLiteral("|<"), [cursor] { cursor->moveFirst(); });
-    m_previous = make(QStringLiteral("navPrevious"), QStringLiteral("<"), [cursor] { cursor->movePrevious(); });
+    m_previous =
+        make(QStringLiteral("navPrevious"), QStringLiteral("<"), [cursor] { cursor->movePrevious(); });
     // a step past the last record stays on the last one, as a step back from the first
     // stays on the first
     m_next = make(QStringLiteral("navNext"), QStringLiteral(">"), [cursor] {
         cursor->moveNext();
-        if (cursor->eof())
-            cursor->moveLast();
+        if (cursor->eof()) cursor->moveLast();
     });
     m_last = make(QStringLiteral("navLast"), QStringLiteral(">|"), [cursor] { cursor->moveLast(); });
 }

@@ -26,24 +26,23 @@ void drawText(QPainter& p, const QRect& rect, const QString& text, const QFont& 
 void drawChildren(QPainter& p, QWidget* window) {
     const auto widgets = window->findChildren<QWidget*>();
     for (QWidget* w : widgets) {
-        if (!w->isVisibleTo(window))
-            continue;
+        if (!w->isVisibleTo(window)) continue;
         const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
         if (auto* label = qobject_cast<QLabel*>(w)) {
-            if (label->frameShape() != QFrame::NoFrame)
-                p.drawRect(r);
+            if (label->frameShape() != QFrame::NoFrame) p.drawRect(r);
             drawText(p, r, label->text(), label->font(), int(label->alignment()) | Qt::TextWordWrap);
         } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
             p.drawRect(r);
             drawText(p, r, edit->text(), edit->font(), int(edit->alignment() | Qt::AlignVCenter));
         } else if (auto* area = qobject_cast<QPlainTextEdit*>(w)) {
             p.drawRect(r);
-            drawText(p, r, area->toPlainText(), area->font(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
+            drawText(p, r, area->toPlainText(), area->font(),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
         } else if (auto* list = qobject_cast<QListWidget*>(w)) {
             p.drawRect(r);
             p.setFont(list->font());
-            const int rowHeight = qMax(1, list->sizeHintForRow(0) > 0 ? list->sizeHintForRow(0)
-                                                                      : list->fontMetrics().height());
+            const int rowHeight =
+                qMax(1, list->sizeHintForRow(0) > 0 ? list->sizeHintForRow(0) : list->fontMetrics().height());
             const int top = list->verticalScrollBar()->value();
             int y = r.top() + 1;
             for (int i = top; i < list->count() && y + rowHeight <= r.bottom() + 1; ++i, y += rowHeight)
@@ -66,15 +65,15 @@ void drawChildren(QPainter& p, QWidget* window) {
 
 Result print(QPrinter& printer, const QList<QWidget*>& pages) {
     QPainter painter;
-    if (!painter.begin(&printer))
-        return {false, {}, QStringLiteral("The printer could not be started.")};
+    if (!painter.begin(&printer)) return {false, {}, QStringLiteral("The printer could not be started.")};
     bool first = true;
     for (QWidget* page : pages) {
-        if (!first)
-            printer.newPage();
+        if (!first) printer.newPage();
         first = false;
-        drawWindow(painter, page, printer.pageLayout().paintRectPixels(printer.resolution()).translated(
-                                      -printer.pageLayout().paintRectPixels(printer.resolution()).topLeft()));
+        drawWindow(painter, page,
+                   printer.pageLayout()
+                       .paintRectPixels(printer.resolution())
+                       .translated(-printer.pageLayout().paintRectPixels(printer.resolution()).topLeft()));
     }
     painter.end();
     return {true, {}, {}};
@@ -84,8 +83,7 @@ Result print(QPrinter& printer, const QList<QWidget*>& pages) {
 
 void drawWindow(QPainter& painter, QWidget* window, const QRectF& target) {
     const QSize size = window->size();
-    if (size.isEmpty())
-        return;
+    if (size.isEmpty()) return;
     const qreal scale = qMin(target.width() / size.width(), target.height() / size.height());
     painter.save();
     painter.translate(target.topLeft());
@@ -111,8 +109,7 @@ Result printWindows(const QList<QWidget*>& pages, const QString& jobName) {
         return print(printer, pages);
     }
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
-        folder = QDir::homePath();
+    if (folder.isEmpty()) folder = QDir::homePath();
     QDir().mkpath(folder);
     return printWindowsToPdf(pages, QDir(folder).filePath(jobName + QStringLiteral(".pdf")));
 }

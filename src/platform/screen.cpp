@@ -26,15 +26,16 @@ Screen::Screen(QString installDir, QWidget* parent)
 
 Screen::~Screen() = default;
 
-QString Screen::installPath(const QString& fileName) const { return QDir(m_installDir).filePath(fileName); }
+QString Screen::installPath(const QString& fileName) const {
+    return QDir(m_installDir).filePath(fileName);
+}
 
 bool Screen::runHandler(const std::function<void()>& work) {
     HandlerScope scope;
     const bool outermost = Store::handlerDepth() == 1;
     // a handler run inside another one that fails has rolled back the outer one's
     // writes too: the outer handler then commits nothing of what it goes on to write
-    if (outermost)
-        Store::setInnerFailure(false);
+    if (outermost) Store::setInnerFailure(false);
     QString failure;
     try {
         work();
@@ -42,8 +43,7 @@ bool Screen::runHandler(const std::function<void()>& work) {
             Store::commitAll();
             return true;
         }
-        if (!outermost)
-            return true;
+        if (!outermost) return true;
     } catch (const StoreError& e) {
         failure = e.message();
     } catch (const std::exception& e) {
@@ -51,10 +51,8 @@ bool Screen::runHandler(const std::function<void()>& work) {
                       .arg(QString::fromUtf8(e.what()));
     }
     Store::rollbackAll();
-    if (!failure.isEmpty())
-        Dialogs::showErrorNoCommit(failure);
-    if (!outermost)
-        Store::setInnerFailure(true);
+    if (!failure.isEmpty()) Dialogs::showErrorNoCommit(failure);
+    if (!outermost) Store::setInnerFailure(true);
     return false;
 }
 
@@ -64,8 +62,7 @@ void Screen::connectClick(QAbstractButton* button, std::function<void()> work) {
 
 void Screen::addValidation(QWidget* field, std::function<void(bool&)> rule) {
     Validation::setRule(field, [this, rule](bool& cancel) {
-        if (!runHandler([&] { rule(cancel); }))
-            cancel = true;
+        if (!runHandler([&] { rule(cancel); })) cancel = true;
     });
 }
 
@@ -76,10 +73,16 @@ void Screen::showHelp(const QString& heading) {
     });
 }
 
-Screen* Screen::lastActivated() { return lastActive(); }
-void Screen::resetActivation() { lastActive() = nullptr; }
+Screen* Screen::lastActivated() {
+    return lastActive();
+}
+void Screen::resetActivation() {
+    lastActive() = nullptr;
+}
 
-void Screen::setFixedTwips(int width, int height) { setFixedSize(tw(width), tw(height)); }
+void Screen::setFixedTwips(int width, int height) {
+    setFixedSize(tw(width), tw(height));
+}
 
 bool Screen::event(QEvent* event) {
     const bool result = QWidget::event(event);

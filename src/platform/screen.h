@@ -31,13 +31,11 @@ public:
     bool runHandler(const std::function<void()>& work);
 
     // Connects a button's click to a handler of this screen.
-    template <class S>
-    void onClick(QAbstractButton* button, void (S::*handler)());
+    template <class S> void onClick(QAbstractButton* button, void (S::*handler)());
 
     // A validate rule on a field: it runs before the focus leaves the field for another
     // control of this window; setting cancel keeps the focus there and drops the click.
-    template <class S>
-    void onValidate(QWidget* field, void (S::*rule)(bool& cancel));
+    template <class S> void onValidate(QWidget* field, void (S::*rule)(bool& cancel));
 
     // Writes the heading to HelpModuleItem.ini and shows the help viewer.
     void showHelp(const QString& heading);
@@ -62,18 +60,18 @@ private:
 };
 
 // Twips to pixels at 96 dpi.
-constexpr int tw(int twips) { return (twips + 7) / 15; }
+constexpr int tw(int twips) {
+    return (twips + 7) / 15;
+}
 // Places a control at left, top, width x height given in twips.
 void placeTwips(QWidget* widget, int left, int top, int width, int height);
 
-template <class S>
-void Screen::onClick(QAbstractButton* button, void (S::*handler)()) {
+template <class S> void Screen::onClick(QAbstractButton* button, void (S::*handler)()) {
     S* self = static_cast<S*>(this);
     connectClick(button, [self, handler] { (self->*handler)(); });
 }
 
-template <class S>
-void Screen::onValidate(QWidget* field, void (S::*rule)(bool& cancel)) {
+template <class S> void Screen::onValidate(QWidget* field, void (S::*rule)(bool& cancel)) {
     S* self = static_cast<S*>(this);
     addValidation(field, [self, rule](bool& cancel) { (self->*rule)(cancel); });
 }

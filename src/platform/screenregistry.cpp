@@ -19,18 +19,23 @@ Registry& registry() {
 
 namespace ScreenRegistry {
 
-void registerScreen(const QString& name, Factory factory) { registry().factories.insert(name, std::move(factory)); }
+void registerScreen(const QString& name, Factory factory) {
+    registry().factories.insert(name, std::move(factory));
+}
 
-bool has(const QString& name) { return registry().factories.contains(name); }
+bool has(const QString& name) {
+    return registry().factories.contains(name);
+}
 
-Screen* find(const QString& name) { return registry().open.value(name); }
+Screen* find(const QString& name) {
+    return registry().open.value(name);
+}
 
 Screen* show(const QString& name, const QString& installDir) {
     Screen* screen = find(name);
     if (!screen) {
         const Factory factory = registry().factories.value(name);
-        if (!factory)
-            return nullptr;
+        if (!factory) return nullptr;
         screen = factory(installDir);
         screen->setObjectName(name);
         registry().open.insert(name, screen);

@@ -2,12 +2,13 @@
 
 #include <QScrollBar>
 
-bool sortsBefore(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; }
+bool sortsBefore(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) < 0;
+}
 
 namespace {
 // The place of a new item: after every item that does not sort after it.
-template <class Box>
-int insertPosition(const Box* box, const QString& text) {
+template <class Box> int insertPosition(const Box* box, const QString& text) {
     int low = 0, high = box->count();
     while (low < high) {
         const int mid = (low + high) / 2;
@@ -41,8 +42,7 @@ void SortedListBox::addItem(const QString& text) {
 }
 
 void SortedListBox::setTopIndex(int index) {
-    if (index < 0 || index >= count())
-        return;
+    if (index < 0 || index >= count()) return;
     verticalScrollBar()->setValue(verticalScrollBar()->minimum());
     scrollToItem(item(index), QAbstractItemView::PositionAtTop);
 }

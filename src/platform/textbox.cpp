@@ -1,14 +1,12 @@
 #include "platform/textbox.h"
 
-
- // namespace
+// namespace
 
 TextBox::TextBox(QWidget* parent) : QLineEdit(parent) {
     // textEdited comes before textChanged, so m_previous still holds the text before
     // a typed change when textEdited looks at it
     connect(this, &QLineEdit::textChanged, this, [this] {
-        if (!isModified() && !m_reverting)
-            m_allowed = int(this->text().size()); // set by code: kept whole
+        if (!isModified() && !m_reverting) m_allowed = int(this->text().size()); // set by code: kept whole
         m_previous = this->text(); // not the signal's text, which is stale after a take-back
     });
     connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -37,8 +35,7 @@ TextArea::TextArea(QWidget* parent) : QPlainTextEdit(parent) {
         }
         m_before = now;
         emit textChangedTo(now);
-        if (!m_settingText)
-            emit textEdited(now);
+        if (!m_settingText) emit textEdited(now);
     });
 }
 
@@ -51,8 +48,7 @@ QString TextArea::text() const {
 void TextArea::setText(const QString& text) {
     QString plain = text;
     plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    if (plain == toPlainText())
-        return;
+    if (plain == toPlainText()) return;
     m_settingText = true;
     setPlainText(plain);
     m_settingText = false;

@@ -25,11 +25,11 @@ class TextArea : public QPlainTextEdit {
 public:
     explicit TextArea(QWidget* parent = nullptr);
     void setTypingLimit(int limit) { m_limit = limit; }
-    QString text() const;          // lines parted by CR LF
+    QString text() const; // lines parted by CR LF
     void setText(const QString& text);
 
 signals:
-    void textEdited(const QString& text); // typed by the user
+    void textEdited(const QString& text);    // typed by the user
     void textChangedTo(const QString& text); // any change, typed or set by code
 
 private:

@@ -17,15 +17,12 @@ QStringList splitLines(const QByteArray& data) {
     const qsizetype n = data.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char c = data[i];
-        if (c != '\r' && c != '\n')
-            continue;
+        if (c != '\r' && c != '\n') continue;
         lines.append(fromWindows1252(data.mid(start, i - start)));
-        if (c == '\r' && i + 1 < n && data[i + 1] == '\n')
-            ++i;
+        if (c == '\r' && i + 1 < n && data[i + 1] == '\n') ++i;
         start = i + 1;
     }
-    if (start < n)
-        lines.append(fromWindows1252(data.mid(start)));
+    if (start < n) lines.append(fromWindows1252(data.mid(start)));
     return lines;
 }
 } // namespace
@@ -34,8 +31,7 @@ namespace TextFile {
 
 QString readFirstLine(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
+    if (!file.open(QIODevice::ReadOnly)) return {};
     const QByteArray head = file.read(kMaxFirstLine);
     qsizetype end = 0;
     while (end < head.size() && head[end] != '\r' && head[end] != '\n')
@@ -45,8 +41,7 @@ QString readFirstLine(const QString& path) {
 
 QStringList readAllLines(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
+    if (!file.open(QIODevice::ReadOnly)) return {};
     return splitLines(file.read(kMaxFile));
 }
 
@@ -62,8 +57,7 @@ bool writeLines(const QString& path, const QStringList& lines, QString* error) {
 bool writeBytes(const QString& path, const QByteArray& bytes, QString* error) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
+        if (error) *error = file.errorString();
         return false;
     }
     return true;

@@ -11,8 +11,7 @@ namespace {
 const char* const kRuleProperty = "stavrelValidateRule";
 
 Validation::Rule* ruleOf(QWidget* widget) {
-    if (!widget)
-        return nullptr;
+    if (!widget) return nullptr;
     return widget->property(kRuleProperty).value<Validation::Rule*>();
 }
 
@@ -21,18 +20,15 @@ Validation::Rule* ruleOf(QWidget* widget) {
 // behalf of their viewport).
 QWidget* focusTaker(QWidget* widget) {
     for (QWidget* w = widget; w && !w->isWindow(); w = w->parentWidget())
-        if (w->focusPolicy() & Qt::ClickFocus)
-            return w;
+        if (w->focusPolicy() & Qt::ClickFocus) return w;
     return nullptr;
 }
 
 Validation* instance = nullptr;
 } // namespace
 
-
 void Validation::install() {
-    if (instance)
-        return;
+    if (instance) return;
     instance = new Validation;
     instance->setParent(qApp);
     qApp->installEventFilter(instance);
@@ -52,8 +48,7 @@ bool Validation::validate(QWidget* field) {
 
 bool Validation::runRuleOf(QWidget* field) {
     Rule* rule = ruleOf(field);
-    if (!rule || m_running)
-        return true;
+    if (!rule || m_running) return true;
     m_running = true;
     bool cancel = false;
     QPointer<QWidget> guard(field);
@@ -67,8 +62,7 @@ bool Validation::runRuleOf(QWidget* field) {
 }
 
 bool Validation::eventFilter(QObject* watched, QEvent* event) {
-    if (m_running)
-        return false;
+    if (m_running) return false;
     if (watched->isWindowType()) {
         // A press is seen at its window, before the toolkit moves the focus to the
         // control under the pointer.
@@ -76,23 +70,18 @@ bool Validation::eventFilter(QObject* watched, QEvent* event) {
             return false;
         m_passed = nullptr;
         QWidget* focus = QApplication::focusWidget();
-        if (!ruleOf(focus))
-            return false;
+        if (!ruleOf(focus)) return false;
         QWidget* top = focus->window();
-        if (top->windowHandle() != static_cast<QWindow*>(watched))
-            return false;
+        if (top->windowHandle() != static_cast<QWindow*>(watched)) return false;
         const QPoint at = top->mapFromGlobal(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
         QWidget* target = top->childAt(at);
         QWidget* taker = target ? focusTaker(target) : nullptr;
-        if (!taker || taker == focus || focus->isAncestorOf(taker))
-            return false;
-        if (!runRuleOf(focus))
-            return true; // the click is dropped
+        if (!taker || taker == focus || focus->isAncestorOf(taker)) return false;
+        if (!runRuleOf(focus)) return true; // the click is dropped
         m_passed = focus;
         return false;
     }
-    if (!watched->isWidgetType())
-        return false;
+    if (!watched->isWidgetType()) return false;
     auto* widget = static_cast<QWidget*>(watched);
     switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -107,13 +96,10 @@ bool Validation::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::KeyPress: {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab)
-            return false;
-        if (widget != QApplication::focusWidget() || !ruleOf(widget))
-            return false;
+        if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) return false;
+        if (widget != QApplication::focusWidget() || !ruleOf(widget)) return false;
         m_passed = nullptr;
-        if (!runRuleOf(widget))
-            return true;
+        if (!runRuleOf(widget)) return true;
         m_passed = widget;
         return false;
     }
@@ -134,8 +120,8 @@ bool Validation::eventFilter(QObject* watched, QEvent* event) {
         }
         if (ruleOf(widget))
             m_current = widget;
-        else if (previous && previous->window() == widget->window() && reason != Qt::ActiveWindowFocusReason &&
-                 reason != Qt::PopupFocusReason)
+        else if (previous && previous->window() == widget->window() &&
+                 reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
             m_current = nullptr;
         return false;
     }

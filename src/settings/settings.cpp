@@ -6,7 +6,9 @@
 
 namespace Settings {
 
-QString path(const QString& installDir, const QString& file) { return QDir(installDir).filePath(file); }
+QString path(const QString& installDir, const QString& file) {
+    return QDir(installDir).filePath(file);
+}
 
 QString readFirstLine(const QString& installDir, const QString& file) {
     return TextFile::readFirstLine(path(installDir, file));

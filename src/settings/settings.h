@@ -23,7 +23,8 @@ QString readFirstLine(const QString& installDir, const QString& file);
 QStringList readAllLines(const QString& installDir, const QString& file);
 // Replaces the file with one line ended by CR LF.
 bool writeLine(const QString& installDir, const QString& file, const QString& line, QString* error = nullptr);
-bool writeLines(const QString& installDir, const QString& file, const QStringList& lines, QString* error = nullptr);
+bool writeLines(const QString& installDir, const QString& file, const QStringList& lines,
+                QString* error = nullptr);
 
 // The department filter text of a ThisDepartment.ini line: every space becomes "*", and
 // "*" goes before and after ("SALES OFFICE" gives "*SALES*OFFICE*", "ALL" gives "*ALL*").

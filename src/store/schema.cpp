@@ -35,9 +35,10 @@ QStringList statements(File file) {
                        "LeaveCode TEXT, Time REAL, Comments TEXT)"),
         QStringLiteral("CREATE TABLE AbsenceCodes (Code TEXT, Description TEXT)"),
         QStringLiteral("CREATE TABLE Departments (DeptID TEXT, DepartmentDesc TEXT)"),
-        QStringLiteral("CREATE TABLE Years (YearID TEXT, January TEXT, February TEXT, March TEXT, April TEXT, "
-                       "May TEXT, June TEXT, July TEXT, August TEXT, September TEXT, October TEXT, "
-                       "November TEXT, December TEXT)"),
+        QStringLiteral(
+            "CREATE TABLE Years (YearID TEXT, January TEXT, February TEXT, March TEXT, April TEXT, "
+            "May TEXT, June TEXT, July TEXT, August TEXT, September TEXT, October TEXT, "
+            "November TEXT, December TEXT)"),
         QString::fromLatin1(kMirrorTable),
         QStringLiteral("CREATE UNIQUE INDEX AttendanceID ON Attendance (AttendanceID)"),
         QStringLiteral("CREATE INDEX ClockNoYear ON Attendance (ClockNoYear)"),
@@ -50,23 +51,22 @@ QStringList statements(File file) {
 
 bool createDatabase(const QString& path, File file, QString* error) {
     if (QFileInfo::exists(path)) {
-        if (error)
-            *error = QStringLiteral("%1 exists already.").arg(path);
+        if (error) *error = QStringLiteral("%1 exists already.").arg(path);
         return false;
     }
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc =
+        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     QString sql = QStringLiteral("BEGIN;");
     for (const QString& statement : statements(file))
         sql += statement + QLatin1Char(';');
     sql += QStringLiteral("COMMIT;");
-    if (rc == SQLITE_OK)
-        rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK && error)
-        *error = QStringLiteral("%1: %2").arg(path, QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+        *error = QStringLiteral("%1: %2").arg(
+            path, QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
     sqlite3_close(db);
-    if (rc != SQLITE_OK)
-        QFile::remove(path); // no file without its tables is left behind
+    if (rc != SQLITE_OK) QFile::remove(path); // no file without its tables is left behind
     return rc == SQLITE_OK;
 }
 

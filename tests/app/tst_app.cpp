@@ -28,19 +28,18 @@ private slots:
 namespace {
 QWidget* openFromMenu(PersonnelMenu& menu, const QString& item, const QString& screen) {
     QAction* action = menuAction(&menu, item);
-    if (!action)
-        return nullptr;
+    if (!action) return nullptr;
     action->trigger();
     QWidget* window = ScreenRegistry::find(screen);
-    if (window)
-        QTest::qWaitForWindowActive(window);
+    if (window) QTest::qWaitForWindowActive(window);
     return window;
 }
 } // namespace
 
 void TstApp::closedFebruaryDaysReachTheAttendanceScreen() {
     TestInstall install;
-    exec(install.personnelDb(), "INSERT INTO Personnel (ClockNo, Surname, FirstNames) VALUES ('1', 'Bell', 'Ann')");
+    exec(install.personnelDb(),
+         "INSERT INTO Personnel (ClockNo, Surname, FirstNames) VALUES ('1', 'Bell', 'Ann')");
     Settings::writeLine(install.dir(), Settings::kCurrentEmployee, "1");
     Settings::writeLine(install.dir(), Settings::kThisYear, "07");
     PersonnelMenu menu(install.dir());
@@ -67,11 +66,16 @@ void TstApp::closedFebruaryDaysReachTheAttendanceScreen() {
 void TstApp::eachMenuItemShowsOneWindow_data() {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("screen");
-    QTest::newRow("attendance records") << "mnuAttendanceRecords" << "Attendance";
-    QTest::newRow("department codes") << "mnuDepartments" << "Departments";
-    QTest::newRow("attendance codes") << "mnuAttendanceCodes" << "AbsenceCodes";
-    QTest::newRow("standard comments") << "mnuStandardComments" << "StandardComments";
-    QTest::newRow("year setup") << "mnyYears" << "YearSetup";
+    QTest::newRow("attendance records") << "mnuAttendanceRecords"
+                                        << "Attendance";
+    QTest::newRow("department codes") << "mnuDepartments"
+                                      << "Departments";
+    QTest::newRow("attendance codes") << "mnuAttendanceCodes"
+                                      << "AbsenceCodes";
+    QTest::newRow("standard comments") << "mnuStandardComments"
+                                       << "StandardComments";
+    QTest::newRow("year setup") << "mnyYears"
+                                << "YearSetup";
 }
 
 void TstApp::eachMenuItemShowsOneWindow() {

@@ -38,7 +38,8 @@ private slots:
 namespace {
 void addCodes(const QString& db, const QStringList& codes) {
     for (const QString& c : codes)
-        exec(db, QStringLiteral("INSERT INTO AbsenceCodes (Code, Description) VALUES (?1, ?2)"), {c, QStringLiteral("d") + c});
+        exec(db, QStringLiteral("INSERT INTO AbsenceCodes (Code, Description) VALUES (?1, ?2)"),
+             {c, QStringLiteral("d") + c});
 }
 
 QStringList walk(Cursor& cursor, const QString& field) {
@@ -51,7 +52,8 @@ QStringList walk(Cursor& cursor, const QString& field) {
 
 void TstCursor::movesFollowTheIndexOrTheTableOrder() {
     TestInstall install;
-    addCodes(install.attendanceDb(), {QStringLiteral("S"), QStringLiteral("H"), QStringLiteral("h"), QStringLiteral("A")});
+    addCodes(install.attendanceDb(),
+             {QStringLiteral("S"), QStringLiteral("H"), QStringLiteral("h"), QStringLiteral("A")});
     Cursor c(QStringLiteral("AbsenceCodes"));
     c.setDatabaseName(install.attendanceDb());
     c.refresh();
@@ -138,11 +140,20 @@ void TstCursor::addNewIsStoredOnSeekMoveAndRefresh() {
         QVERIFY(!c.noMatch());
         QCOMPARE(c.text(QStringLiteral("Code")), QStringLiteral("T"));
         break;
-    case 1: c.moveFirst(); break;
-    case 2: c.refresh(); break;
-    case 3: c.storePending(); break;
+    case 1:
+        c.moveFirst();
+        break;
+    case 2:
+        c.refresh();
+        break;
+    case 3:
+        c.storePending();
+        break;
     }
-    QCOMPARE(scalar(install.attendanceDb(), "SELECT count(*) FROM AbsenceCodes WHERE Code = 'T' AND Description IS NULL").toInt(), 1);
+    QCOMPARE(scalar(install.attendanceDb(),
+                    "SELECT count(*) FROM AbsenceCodes WHERE Code = 'T' AND Description IS NULL")
+                 .toInt(),
+             1);
 }
 
 void TstCursor::pendingEditIsStoredOnMove() {
@@ -153,9 +164,11 @@ void TstCursor::pendingEditIsStoredOnMove() {
     c.refresh();
     c.setText(QStringLiteral("Description"), QStringLiteral("Sickness"), false);
     QCOMPARE(c.text(QStringLiteral("Description")), QStringLiteral("Sickness"));
-    QCOMPARE(scalar(install.attendanceDb(), "SELECT Description FROM AbsenceCodes WHERE Code='S'").toString(), QStringLiteral("dS"));
+    QCOMPARE(scalar(install.attendanceDb(), "SELECT Description FROM AbsenceCodes WHERE Code='S'").toString(),
+             QStringLiteral("dS"));
     c.moveNext();
-    QCOMPARE(scalar(install.attendanceDb(), "SELECT Description FROM AbsenceCodes WHERE Code='S'").toString(), QStringLiteral("Sickness"));
+    QCOMPARE(scalar(install.attendanceDb(), "SELECT Description FROM AbsenceCodes WHERE Code='S'").toString(),
+             QStringLiteral("Sickness"));
 }
 
 void TstCursor::twoCursorsSeeEachOthersRecords() {
@@ -178,7 +191,8 @@ void TstCursor::twoCursorsSeeEachOthersRecords() {
 
 void TstCursor::edittingToNullStoresAtOnce() {
     TestInstall install;
-    exec(install.personnelDb(), "INSERT INTO Personnel (ClockNo, Surname, LeavingDate) VALUES ('1', 'Smith', '2003-02-01')");
+    exec(install.personnelDb(),
+         "INSERT INTO Personnel (ClockNo, Surname, LeavingDate) VALUES ('1', 'Smith', '2003-02-01')");
     Cursor c(QStringLiteral("Personnel"));
     c.setDatabaseName(install.personnelDb());
     c.refresh();
@@ -217,9 +231,9 @@ void TstCursor::handlerTransactionRollsBackWholly() {
         HandlerScope scope;
         try {
             c.setText(QStringLiteral("Description"), QStringLiteral("changed"));
-            c.moveNext();               // stores the first record inside the handler
+            c.moveNext(); // stores the first record inside the handler
             c.setText(QStringLiteral("Code"), QStringLiteral("A"));
-            c.moveFirst();              // key taken: the handler fails
+            c.moveFirst(); // key taken: the handler fails
         } catch (const StoreError& e) {
             failed = true;
             QVERIFY(e.isConstraint());
@@ -227,7 +241,8 @@ void TstCursor::handlerTransactionRollsBackWholly() {
         }
     }
     QVERIFY(failed);
-    QCOMPARE(scalar(install.attendanceDb(), "SELECT Description FROM AbsenceCodes WHERE Code='A'").toString(), QStringLiteral("dA"));
+    QCOMPARE(scalar(install.attendanceDb(), "SELECT Description FROM AbsenceCodes WHERE Code='A'").toString(),
+             QStringLiteral("dA"));
     QCOMPARE(scalar(install.attendanceDb(), "SELECT count(*) FROM AbsenceCodes WHERE Code='B'").toInt(), 1);
 }
 
@@ -268,7 +283,8 @@ void TstCursor::badDatabasePaths_data() {
     QTest::addColumn<QString>("expected");
     QTest::newRow("missing") << "Nothing.mdb" << QByteArray() << "does not exist";
     QTest::newRow("folder") << "" << QByteArray() << "is a folder";
-    QTest::newRow("not a database") << "Text.mdb" << QByteArray("hello, this is text\r\n") << "not a database file";
+    QTest::newRow("not a database") << "Text.mdb" << QByteArray("hello, this is text\r\n")
+                                    << "not a database file";
     QTest::newRow("empty name") << "<none>" << QByteArray() << "No database file";
 }
 
@@ -278,8 +294,7 @@ void TstCursor::badDatabasePaths() {
     QFETCH(QString, expected);
     TestInstall install;
     QString path = name == "<none>" ? QString() : install.path(name);
-    if (!content.isEmpty())
-        writeBytes(path, content);
+    if (!content.isEmpty()) writeBytes(path, content);
     const QStringList before = QDir(install.dir()).entryList(QDir::Files);
     Cursor c(QStringLiteral("Departments"));
     c.setDatabaseName(path);
@@ -319,28 +334,32 @@ void TstCursor::everyMoveIsAnIndexedQuery() {
     // the two look-ups of a step along a non-unique index, as the cursor asks them
     TestInstall install;
     const QString from = "SELECT rowid, \"AttendanceID\" FROM \"Attendance\"";
-    const auto plan = rows(install.attendanceDb(),
-                           QStringLiteral("EXPLAIN QUERY PLAN SELECT * FROM (%1 WHERE \"ClockNoYear\" = ?1 AND rowid > ?2 "
-                                          "ORDER BY rowid LIMIT 1) UNION ALL SELECT * FROM (%1 WHERE \"ClockNoYear\" > ?1 "
-                                          "ORDER BY \"ClockNoYear\", rowid LIMIT 1) LIMIT 1")
-                               .arg(from),
-                           {QStringLiteral("1/07"), 3.0});
+    const auto plan =
+        rows(install.attendanceDb(),
+             QStringLiteral("EXPLAIN QUERY PLAN SELECT * FROM (%1 WHERE \"ClockNoYear\" = ?1 AND rowid > ?2 "
+                            "ORDER BY rowid LIMIT 1) UNION ALL SELECT * FROM (%1 WHERE \"ClockNoYear\" > ?1 "
+                            "ORDER BY \"ClockNoYear\", rowid LIMIT 1) LIMIT 1")
+                 .arg(from),
+             {QStringLiteral("1/07"), 3.0});
     QStringList details;
     for (const auto& row : plan)
         details << row.last().toString();
     const QString all = details.join(" / ");
-    QVERIFY2(all.contains("SEARCH Attendance USING INDEX ClockNoYear (ClockNoYear=? AND rowid>?)"), qPrintable(all));
+    QVERIFY2(all.contains("SEARCH Attendance USING INDEX ClockNoYear (ClockNoYear=? AND rowid>?)"),
+             qPrintable(all));
     QVERIFY2(all.contains("SEARCH Attendance USING INDEX ClockNoYear (ClockNoYear>?)"), qPrintable(all));
-    QVERIFY2(!all.contains("SCAN Attendance"), qPrintable(all)); // only the one-row subqueries are read through
+    QVERIFY2(!all.contains("SCAN Attendance"),
+             qPrintable(all)); // only the one-row subqueries are read through
 }
 
 void TstCursor::walksALargeKeyGroupInOrder() {
     // a group of records sharing one key, walked forward and back through the index
     TestInstall install;
     const QString db = install.attendanceDb();
-    exec(db, "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 299) "
-             "INSERT INTO Attendance (AttendanceID, ClockNoYear) "
-             "SELECT printf('x%03d', i), CASE WHEN i < 100 THEN 'a' WHEN i < 250 THEN 'b' ELSE 'c' END FROM n");
+    exec(db,
+         "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 299) "
+         "INSERT INTO Attendance (AttendanceID, ClockNoYear) "
+         "SELECT printf('x%03d', i), CASE WHEN i < 100 THEN 'a' WHEN i < 250 THEN 'b' ELSE 'c' END FROM n");
     Cursor c(QStringLiteral("Attendance"));
     c.setDatabaseName(db);
     c.refresh();

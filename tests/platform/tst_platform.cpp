@@ -54,8 +54,7 @@ public:
         ++activations;
         codes->setDatabaseName(Settings::readFirstLine(installDir(), Settings::kAttendancePos));
         codes->refresh();
-        if (messageOnActivate)
-            Dialogs::error("hello");
+        if (messageOnActivate) Dialogs::error("hello");
     }
     void validateField(bool& cancel) {
         ++validations;
@@ -66,8 +65,7 @@ public:
     }
     void go() {
         ++clicks;
-        if (goWrites)
-            description->setText("set by code");
+        if (goWrites) description->setText("set by code");
     }
     TextBox* field;
     TextBox* other;
@@ -212,7 +210,8 @@ void TstPlatform::codeChangesAreStoredWhenTheHandlerReturns() {
     QVERIFY(showActive(&a));
     QCOMPARE(a.description->text(), QStringLiteral("Holiday"));
     click(a.button);
-    QCOMPARE(scalar(install.attendanceDb(), "SELECT Description FROM AbsenceCodes").toString(), QStringLiteral("set by code"));
+    QCOMPARE(scalar(install.attendanceDb(), "SELECT Description FROM AbsenceCodes").toString(),
+             QStringLiteral("set by code"));
 }
 
 void TstPlatform::typedChangesWaitForTheMove() {
@@ -225,9 +224,11 @@ void TstPlatform::typedChangesWaitForTheMove() {
     a.description->selectAll();
     QTest::keyClicks(a.description, "Annual");
     click(a.button);
-    QCOMPARE(scalar(install.attendanceDb(), "SELECT Description FROM AbsenceCodes WHERE Code='H'").toString(), QStringLiteral("Holiday"));
+    QCOMPARE(scalar(install.attendanceDb(), "SELECT Description FROM AbsenceCodes WHERE Code='H'").toString(),
+             QStringLiteral("Holiday"));
     a.runHandler([&] { a.codes->moveNext(); });
-    QCOMPARE(scalar(install.attendanceDb(), "SELECT Description FROM AbsenceCodes WHERE Code='H'").toString(), QStringLiteral("Annual"));
+    QCOMPARE(scalar(install.attendanceDb(), "SELECT Description FROM AbsenceCodes WHERE Code='H'").toString(),
+             QStringLiteral("Annual"));
     QCOMPARE(a.description->text(), QStringLiteral("Sick"));
 }
 
@@ -243,7 +244,8 @@ void TstPlatform::closingStoresPending() {
     a->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(guard.isNull());
-    QCOMPARE(scalar(install.attendanceDb(), "SELECT Description FROM AbsenceCodes").toString(), QStringLiteral("Leave"));
+    QCOMPARE(scalar(install.attendanceDb(), "SELECT Description FROM AbsenceCodes").toString(),
+             QStringLiteral("Leave"));
 }
 
 void TstPlatform::failedHandlerGivesTheTypedChangeBack() {
@@ -260,12 +262,14 @@ void TstPlatform::failedHandlerGivesTheTypedChangeBack() {
         a.codes->moveNext(); // stores the typed change inside the handler
         throw StoreError("failed later in the handler");
     }));
-    QCOMPARE(scalar(install.attendanceDb(), "SELECT Description FROM AbsenceCodes WHERE Code='H'").toString(), QStringLiteral("Holiday"));
+    QCOMPARE(scalar(install.attendanceDb(), "SELECT Description FROM AbsenceCodes WHERE Code='H'").toString(),
+             QStringLiteral("Holiday"));
     // the screen is back on the record, with the typed text still there to be stored
     QCOMPARE(a.codes->text("Code"), QStringLiteral("H"));
     QCOMPARE(a.description->text(), QStringLiteral("Annual"));
     QVERIFY(a.runHandler([&] { a.codes->moveNext(); }));
-    QCOMPARE(scalar(install.attendanceDb(), "SELECT Description FROM AbsenceCodes WHERE Code='H'").toString(), QStringLiteral("Annual"));
+    QCOMPARE(scalar(install.attendanceDb(), "SELECT Description FROM AbsenceCodes WHERE Code='H'").toString(),
+             QStringLiteral("Annual"));
 }
 
 void TstPlatform::nestedHandlerFailureStoresNothingOfTheOuter() {
@@ -369,15 +373,21 @@ void TstPlatform::menuTreeAndMainWindow() {
                 tree << QStringLiteral("  ") + item->objectName() + QStringLiteral("|") + item->text();
         }
     }
-    const QStringList expected{
-        "mnuPersonnelData|Personnel",         "  mnuPersonnelRecords|Personnel Records",
-        "  mnuDepartments|Department Codes",  "mnuAttendance|Attendance",
-        "  mnuAttendanceRecords|Attendance Records", "  mnuAttendanceDetail|Attendance Detail",
-        "  mnuAttendanceCodes|Attendance Codes", "  mnuStandardComments|Standard Comments",
-        "mnuUtilities|Utilities",             "  mnyYears|Year Setup",
-        "  mnuHelpEdit|Help Edit",            "  mnuDataBaseRepair|Databases Repair",
-        "  mnuCompactDatabase|Compact Database", "  mnuSetDataBasePath|Set Database Path",
-        "mnuCorvathHelp|Help"};
+    const QStringList expected{"mnuPersonnelData|Personnel",
+                               "  mnuPersonnelRecords|Personnel Records",
+                               "  mnuDepartments|Department Codes",
+                               "mnuAttendance|Attendance",
+                               "  mnuAttendanceRecords|Attendance Records",
+                               "  mnuAttendanceDetail|Attendance Detail",
+                               "  mnuAttendanceCodes|Attendance Codes",
+                               "  mnuStandardComments|Standard Comments",
+                               "mnuUtilities|Utilities",
+                               "  mnyYears|Year Setup",
+                               "  mnuHelpEdit|Help Edit",
+                               "  mnuDataBaseRepair|Databases Repair",
+                               "  mnuCompactDatabase|Compact Database",
+                               "  mnuSetDataBasePath|Set Database Path",
+                               "mnuCorvathHelp|Help"};
     QCOMPARE(tree, expected);
     // the four menus stand on one row: the window is just the menu bar
     QCOMPARE(menu.height(), menu.menuBar()->sizeHint().height());
@@ -421,9 +431,11 @@ void TstPlatform::settingsFileBytes() {
     TestInstall install;
     QVERIFY(Settings::writeLine(install.dir(), Settings::kThisYear, "07"));
     QCOMPARE(fileBytes(install.path("ThisYear.ini")), QByteArray("07\r\n"));
-    QVERIFY(Settings::writeLines(install.dir(), Settings::kStandardComments, {"A", QString::fromUtf8("b £"), "c"}));
+    QVERIFY(Settings::writeLines(install.dir(), Settings::kStandardComments,
+                                 {"A", QString::fromUtf8("b £"), "c"}));
     QCOMPARE(fileBytes(install.path("StandardComments.ini")), QByteArray("A\r\nb \xa3\r\nc\r\n"));
-    QCOMPARE(Settings::readAllLines(install.dir(), Settings::kStandardComments), (QStringList{"A", "b \u00a3", "c"}));
+    QCOMPARE(Settings::readAllLines(install.dir(), Settings::kStandardComments),
+             (QStringList{"A", "b \u00a3", "c"}));
     QVERIFY(Settings::writeLines(install.dir(), Settings::kStandardComments, {}));
     QCOMPARE(fileBytes(install.path("StandardComments.ini")), QByteArray());
 }
@@ -437,7 +449,8 @@ void TstPlatform::settingsFilesBadInput_data() {
     QTest::newRow("no line end") << QByteArray("07") << QString("07") << 1;
     QTest::newRow("lone LF") << QByteArray("a\nb\n") << QString("a") << 2;
     QTest::newRow("blank line kept") << QByteArray("a\r\n\r\nb\r\n") << QString("a") << 3;
-    QTest::newRow("binary") << QByteArray("\x00\x01\xff\x80\r\nx", 7) << QString::fromUtf16(u"\u0000\u0001\u00ff\u20ac", 4) << 2;
+    QTest::newRow("binary") << QByteArray("\x00\x01\xff\x80\r\nx", 7)
+                            << QString::fromUtf16(u"\u0000\u0001\u00ff\u20ac", 4) << 2;
     QTest::newRow("very long") << QByteArray(200000, 'x') << QString(65536, 'x') << 1;
 }
 
@@ -447,8 +460,7 @@ void TstPlatform::settingsFilesBadInput() {
     QFETCH(int, lines);
     QTemporaryDir dir;
     const QString path = dir.filePath("ThisYear.ini");
-    if (QTest::currentDataTag() != QByteArray("missing"))
-        writeBytes(path, content);
+    if (QTest::currentDataTag() != QByteArray("missing")) writeBytes(path, content);
     QCOMPARE(TextFile::readFirstLine(path), firstLine);
     QCOMPARE(TextFile::readAllLines(path).size(), lines);
 }
@@ -461,8 +473,7 @@ void TstPlatform::readOnlyFolderReportsFailure() {
     QString error;
     const bool written = TextFile::writeLines(path, {"08"}, &error);
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (::geteuid() == 0)
-        QSKIP("root writes into a read-only folder");
+    if (::geteuid() == 0) QSKIP("root writes into a read-only folder");
     QVERIFY(!written);
     QVERIFY(!error.isEmpty());
     QCOMPARE(fileBytes(path), QByteArray("07\r\n")); // the old file is whole
@@ -472,19 +483,32 @@ void TstPlatform::departmentFilter_data() {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("department");
     QTest::addColumn<bool>("listed");
-    QTest::newRow("ALL lists everyone") << "ALL" << "SALES" << true;
-    QTest::newRow("ALL lists no department") << "ALL" << "" << true;
-    QTest::newRow("single code") << "SALES" << "SALES" << true;
-    QTest::newRow("not a prefix") << "SALES" << "SALESX" << false;
-    QTest::newRow("case counts") << "SALES" << "sales" << false;
-    QTest::newRow("several codes") << "SALES OFFICE" << "OFFICE" << true;
-    QTest::newRow("several codes, other") << "SALES OFFICE" << "STORES" << false;
-    QTest::newRow("empty line lists empty department") << "" << "" << true;
-    QTest::newRow("empty line, named department") << "" << "SALES" << false;
-    QTest::newRow("two spaces list empty department") << "SALES  OFFICE" << "" << true;
-    QTest::newRow("single space between codes") << "SALES OFFICE" << "" << false;
-    QTest::newRow("ALL among codes is one more code") << "ALL SALES" << "OFFICE" << false;
-    QTest::newRow("ALL among codes, named one") << "ALL SALES" << "SALES" << true;
+    QTest::newRow("ALL lists everyone") << "ALL"
+                                        << "SALES" << true;
+    QTest::newRow("ALL lists no department") << "ALL"
+                                             << "" << true;
+    QTest::newRow("single code") << "SALES"
+                                 << "SALES" << true;
+    QTest::newRow("not a prefix") << "SALES"
+                                  << "SALESX" << false;
+    QTest::newRow("case counts") << "SALES"
+                                 << "sales" << false;
+    QTest::newRow("several codes") << "SALES OFFICE"
+                                   << "OFFICE" << true;
+    QTest::newRow("several codes, other") << "SALES OFFICE"
+                                          << "STORES" << false;
+    QTest::newRow("empty line lists empty department") << ""
+                                                       << "" << true;
+    QTest::newRow("empty line, named department") << ""
+                                                  << "SALES" << false;
+    QTest::newRow("two spaces list empty department") << "SALES  OFFICE"
+                                                      << "" << true;
+    QTest::newRow("single space between codes") << "SALES OFFICE"
+                                                << "" << false;
+    QTest::newRow("ALL among codes is one more code") << "ALL SALES"
+                                                      << "OFFICE" << false;
+    QTest::newRow("ALL among codes, named one") << "ALL SALES"
+                                                << "SALES" << true;
 }
 
 void TstPlatform::departmentFilter() {
@@ -544,8 +568,7 @@ void TstPlatform::dates() {
     QFETCH(QDate, date);
     const auto parsed = AppLocale::toDate(text);
     QCOMPARE(parsed.value_or(QDate()), date);
-    if (date.isValid())
-        QCOMPARE(AppLocale::toDate(AppLocale::dateText(date)).value_or(QDate()), date);
+    if (date.isValid()) QCOMPARE(AppLocale::toDate(AppLocale::dateText(date)).value_or(QDate()), date);
 }
 
 QTEST_MAIN(TstPlatform)

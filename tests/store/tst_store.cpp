@@ -36,8 +36,11 @@ void TstStore::setupFilesOpenInTheSqliteShell_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("tables");
     QTest::addColumn<QString>("indexes");
-    QTest::newRow("personnel") << "Personnel.mdb" << "Personnel" << "ClockNo";
-    QTest::newRow("attendance") << "Attendance.mdb" << "AbsenceCodes Attendance Departments Personnel Years"
+    QTest::newRow("personnel") << "Personnel.mdb"
+                               << "Personnel"
+                               << "ClockNo";
+    QTest::newRow("attendance") << "Attendance.mdb"
+                                << "AbsenceCodes Attendance Departments Personnel Years"
                                 << "AttendanceID ClockNo ClockNoYear Code DeptID YearID";
 }
 
@@ -45,8 +48,7 @@ void TstStore::setupFilesOpenInTheSqliteShell() {
     QFETCH(QString, file);
     QFETCH(QString, tables);
     QFETCH(QString, indexes);
-    if (QStandardPaths::findExecutable("sqlite3").isEmpty())
-        QSKIP("no sqlite3 shell");
+    if (QStandardPaths::findExecutable("sqlite3").isEmpty()) QSKIP("no sqlite3 shell");
     TestInstall install;
     auto shell = [&](const QString& command) {
         QProcess p;
@@ -54,8 +56,12 @@ void TstStore::setupFilesOpenInTheSqliteShell() {
         p.waitForFinished();
         return QString::fromUtf8(p.readAllStandardOutput()).simplified();
     };
-    QCOMPARE(shell("SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_master WHERE type='table' ORDER BY name)"), tables);
-    QCOMPARE(shell("SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_master WHERE type='index' ORDER BY name)"), indexes);
+    QCOMPARE(shell("SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_master WHERE type='table' "
+                   "ORDER BY name)"),
+             tables);
+    QCOMPARE(shell("SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_master WHERE type='index' "
+                   "ORDER BY name)"),
+             indexes);
     QCOMPARE(shell("PRAGMA integrity_check"), QStringLiteral("ok"));
 }
 
@@ -87,13 +93,16 @@ void TstStore::handlerFailureStoresNothingOfIt() {
     QVERIFY(showActive(&screen));
     Dialogs::queueAnswer(MsgAnswer::Ok);
     QVERIFY(!screen.runHandler([&] { screen.addTwo("H", "S"); }));
-    QCOMPARE(scalar(install.attendanceDb(), "SELECT group_concat(Code) FROM AbsenceCodes").toString(), QStringLiteral("S"));
+    QCOMPARE(scalar(install.attendanceDb(), "SELECT group_concat(Code) FROM AbsenceCodes").toString(),
+             QStringLiteral("S"));
     QCOMPARE(Dialogs::records().size(), 1);
     QCOMPARE(Dialogs::records().first().title, QStringLiteral("Error"));
     QVERIFY(Dialogs::records().first().prompt.contains("key is already taken"));
     // the screen stays usable
     QVERIFY(screen.runHandler([&] { screen.addTwo("H", "C"); }));
-    QCOMPARE(scalar(install.attendanceDb(), "SELECT group_concat(Code) FROM (SELECT Code FROM AbsenceCodes ORDER BY Code)").toString(),
+    QCOMPARE(scalar(install.attendanceDb(),
+                    "SELECT group_concat(Code) FROM (SELECT Code FROM AbsenceCodes ORDER BY Code)")
+                 .toString(),
              QStringLiteral("C,H,S"));
 }
 
@@ -104,7 +113,8 @@ void TstStore::lockHeldByAnotherProgramIsReported() {
     QVERIFY(showActive(&screen));
     sqlite3* other = nullptr;
     sqlite3_open(install.attendanceDb().toUtf8().constData(), &other);
-    sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO Departments (DeptID) VALUES ('X')", nullptr, nullptr, nullptr);
+    sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO Departments (DeptID) VALUES ('X')", nullptr, nullptr,
+                 nullptr);
     Dialogs::queueAnswer(MsgAnswer::Ok);
     QVERIFY(!screen.runHandler([&] { screen.addTwo("H", "C"); }));
     QVERIFY(Dialogs::records().first().prompt.contains("in use by another program"));
@@ -143,7 +153,8 @@ void TstStore::repairRebuildsADamagedFile() {
     QVERIFY2(errors.isEmpty(), errors.isEmpty() ? "" : qPrintable(errors.first().description));
     QVERIFY(QFile::exists(db + ".damaged"));
     QCOMPARE(rows(db, "PRAGMA integrity_check").first().first().toString(), QStringLiteral("ok"));
-    QCOMPARE(scalar(db, "SELECT Description FROM AbsenceCodes WHERE Code='H'").toString(), QStringLiteral("Holiday"));
+    QCOMPARE(scalar(db, "SELECT Description FROM AbsenceCodes WHERE Code='H'").toString(),
+             QStringLiteral("Holiday"));
     const int kept = scalar(db, "SELECT count(*) FROM Attendance").toInt();
     QVERIFY2(kept > 0 && kept <= 400, qPrintable(QString::number(kept)));
     QCOMPARE(scalar(db, "SELECT count(*) FROM sqlite_master WHERE type='index'").toInt(), 6);

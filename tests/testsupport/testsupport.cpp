@@ -16,11 +16,12 @@
 TestInstall::TestInstall(bool demo) : m_temp(std::make_unique<QTemporaryDir>()) {
     m_dir = m_temp->path() + QStringLiteral("/Stavrel");
     QStringList report;
-    if (!Setup::layOut(m_dir, demo, &report))
-        qWarning("setup failed: %s", qPrintable(report.join('\n')));
+    if (!Setup::layOut(m_dir, demo, &report)) qWarning("setup failed: %s", qPrintable(report.join('\n')));
 }
 
-QString TestInstall::path(const QString& file) const { return m_dir + QLatin1Char('/') + file; }
+QString TestInstall::path(const QString& file) const {
+    return m_dir + QLatin1Char('/') + file;
+}
 
 namespace TestSupport {
 
@@ -33,8 +34,9 @@ void initTestCase() {
     }
     Dialogs::setTestMode(true);
     Dialogs::setUnansweredHandler([](const DialogRecord& record) {
-        QTest::qFail(qPrintable(QStringLiteral("unanswered dialog \"%1\": %2").arg(record.title, record.prompt)),
-                     __FILE__, __LINE__);
+        QTest::qFail(
+            qPrintable(QStringLiteral("unanswered dialog \"%1\": %2").arg(record.title, record.prompt)),
+            __FILE__, __LINE__);
     });
 }
 
@@ -50,13 +52,11 @@ void cleanup() {
     Dialogs::setUnansweredHandler(nullptr);
     const auto windows = QApplication::topLevelWidgets();
     for (QWidget* w : windows)
-        if (w->isVisible())
-            w->close();
+        if (w->isVisible()) w->close();
     // a screen that could not store a pending change stays open: it must not outlive
     // its test's folder
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->testAttribute(Qt::WA_DeleteOnClose))
-            delete w;
+        if (w->isVisible() && w->testAttribute(Qt::WA_DeleteOnClose)) delete w;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
     initTestCase();
@@ -97,7 +97,8 @@ QList<QVariantList> run(const QString& db, const QString& sql, const QVariantLis
             sqlite3_bind_null(stmt, i + 1);
         else if (p.typeId() == QMetaType::Double || p.typeId() == QMetaType::Float)
             sqlite3_bind_double(stmt, i + 1, p.toDouble());
-        else if (p.typeId() == QMetaType::Int || p.typeId() == QMetaType::LongLong || p.typeId() == QMetaType::Bool)
+        else if (p.typeId() == QMetaType::Int || p.typeId() == QMetaType::LongLong ||
+                 p.typeId() == QMetaType::Bool)
             sqlite3_bind_int64(stmt, i + 1, p.toLongLong());
         else
             sqlite3_bind_text(stmt, i + 1, p.toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
@@ -107,23 +108,29 @@ QList<QVariantList> run(const QString& db, const QString& sql, const QVariantLis
         QVariantList row;
         for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
             switch (sqlite3_column_type(stmt, c)) {
-            case SQLITE_NULL: row << QVariant(); break;
+            case SQLITE_NULL:
+                row << QVariant();
+                break;
             case SQLITE_INTEGER:
-            case SQLITE_FLOAT: row << sqlite3_column_double(stmt, c); break;
-            default: row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)));
+            case SQLITE_FLOAT:
+                row << sqlite3_column_double(stmt, c);
+                break;
+            default:
+                row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)));
             }
         }
         out << row;
     }
-    if (rc != SQLITE_DONE)
-        qWarning("sql failed %s: %s", qPrintable(sql), sqlite3_errmsg(handle));
+    if (rc != SQLITE_DONE) qWarning("sql failed %s: %s", qPrintable(sql), sqlite3_errmsg(handle));
     sqlite3_finalize(stmt);
     sqlite3_close(handle);
     return out;
 }
 } // namespace
 
-void exec(const QString& db, const QString& sql, const QVariantList& params) { run(db, sql, params); }
+void exec(const QString& db, const QString& sql, const QVariantList& params) {
+    run(db, sql, params);
+}
 QList<QVariantList> rows(const QString& db, const QString& sql, const QVariantList& params) {
     return run(db, sql, params);
 }
@@ -134,15 +141,13 @@ QVariant scalar(const QString& db, const QString& sql, const QVariantList& param
 
 QByteArray fileBytes(const QString& path) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
+    if (!f.open(QIODevice::ReadOnly)) return {};
     return f.readAll();
 }
 
 void writeBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(bytes);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);
 }
 
 bool showActive(QWidget* window) {
@@ -152,7 +157,9 @@ bool showActive(QWidget* window) {
     return QTest::qWaitForWindowActive(window);
 }
 
-bool activate(QWidget* window) { return showActive(window); }
+bool activate(QWidget* window) {
+    return showActive(window);
+}
 
 QAction* menuAction(QWidget* root, const QString& name) {
     QAction* action = root->findChild<QAction*>(name);
@@ -165,6 +172,8 @@ QAction* menuAction(QWidget* root, const QString& name) {
     return action;
 }
 
-void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
+void click(QWidget* widget) {
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
 
 } // namespace TestSupport

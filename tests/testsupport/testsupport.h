@@ -57,11 +57,9 @@ QAction* menuAction(QWidget* root, const QString& name);
 // Clicks the widget's centre with the mouse, as a user would.
 void click(QWidget* widget);
 
-template <class T>
-T* child(QWidget* parent, const QString& name) {
+template <class T> T* child(QWidget* parent, const QString& name) {
     T* found = parent->findChild<T*>(name);
-    if (!found)
-        qWarning("no child %s", qPrintable(name));
+    if (!found) qWarning("no child %s", qPrintable(name));
     return found;
 }
 
