@@ -236,10 +236,7 @@ void Cursor::movePrevious() {
 void Cursor::addNew() {
     storePending();
     connection();
-    m_savedState = m_state;
-    m_savedRowid = m_rowid;
-    m_savedKey = m_key;
-    m_savedValues = m_values;
+    m_saved = here();
     m_state = State::Adding;
     m_values = QVector<QVariant>(m_info.columns.size());
     m_pending.clear();
@@ -248,10 +245,7 @@ void Cursor::addNew() {
 
 void Cursor::cancelAdd() {
     m_pending.clear();
-    m_state = m_savedState;
-    m_rowid = m_savedRowid;
-    m_key = m_savedKey;
-    m_values = m_savedValues;
+    goTo(m_saved);
 }
 
 void Cursor::setNull(const QString& field) {
@@ -449,9 +443,14 @@ void Cursor::storePending() {
 }
 
 void Cursor::saveHandlerStart() {
-    m_handlerStart =
-        Snapshot{m_index,  m_indexColumn, m_connection, m_info,       m_state,    m_rowid,      m_key,
-                 m_values, m_pending,     m_savedState, m_savedRowid, m_savedKey, m_savedValues};
+    m_handlerStart = Snapshot{m_index, m_indexColumn, m_connection, m_info, here(), m_pending, m_saved};
+}
+
+void Cursor::goTo(const Place& place) {
+    m_state = place.state;
+    m_rowid = place.rowid;
+    m_key = place.key;
+    m_values = place.values;
 }
 
 void Cursor::resync() {
@@ -463,15 +462,9 @@ void Cursor::resync() {
         m_indexColumn = s.indexColumn;
         m_connection = s.connection;
         m_info = s.info;
-        m_state = s.state;
-        m_rowid = s.rowid;
-        m_key = s.key;
-        m_values = s.values;
+        goTo(s.place);
         m_pending = s.pending;
-        m_savedState = s.savedState;
-        m_savedRowid = s.savedRowid;
-        m_savedKey = s.savedKey;
-        m_savedValues = s.savedValues;
+        m_saved = s.saved;
         m_handlerStart.reset();
     } else {
         // a cursor made during the handler: keep only what the user typed

@@ -126,11 +126,18 @@ private:
     QMap<int, Pending> m_pending;
     bool m_noMatch = false;
 
+    // A place of the cursor: its state and current record.
+    struct Place {
+        State state = State::Eof;
+        qint64 rowid = 0;
+        QVariant key;
+        QVector<QVariant> values;
+    };
+    Place here() const { return {m_state, m_rowid, m_key, m_values}; }
+    void goTo(const Place& place);
+
     // where AddNew started, so that storing the new record returns there
-    State m_savedState = State::Eof;
-    qint64 m_savedRowid = 0;
-    QVariant m_savedKey;
-    QVector<QVariant> m_savedValues;
+    Place m_saved;
 
     int m_walkPosition = 0;
     int m_walkCount = -1;
@@ -141,15 +148,9 @@ private:
         QString index, indexColumn;
         std::shared_ptr<Connection> connection;
         TableInfo info;
-        State state = State::Closed;
-        qint64 rowid = 0;
-        QVariant key;
-        QVector<QVariant> values;
+        Place place;
         QMap<int, Pending> pending;
-        State savedState = State::Eof;
-        qint64 savedRowid = 0;
-        QVariant savedKey;
-        QVector<QVariant> savedValues;
+        Place saved;
     };
     std::optional<Snapshot> m_handlerStart;
 };
