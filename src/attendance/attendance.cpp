@@ -78,12 +78,6 @@ void DayLine::mouseReleaseEvent(QMouseEvent* event) {
 
 // --- Attendance ----------------------------------------------------------------------
 
-QLabel* Attendance::addLabel(const QString& text, int left, int top, int width, int height) {
-    auto* label = new QLabel(text, this);
-    placeTwips(label, left, top, width, height);
-    return label;
-}
-
 TextBox* Attendance::hiddenField(const QString& name) {
     auto* field = new TextBox(this);
     field->setObjectName(name);
@@ -179,7 +173,7 @@ Attendance::Attendance(const QString& installDir, QWidget* parent) : Screen(inst
     for (int m = 0; m < 12; ++m) {
         const int top = kLineTop + kLinePitch * m;
         const int labelLeft = m == 11 ? 120 : 240;
-        addLabel(names[m], labelLeft, top + 15, kLineLeft - labelLeft - 15, kLinePitch);
+        addLabelTwips(this, names[m], labelLeft, top + 15, kLineLeft - labelLeft - 15, kLinePitch);
 
         auto* profile = new TextBox(this);
         profile->setObjectName(QStringLiteral("txt") + kMonthFields[m]);
@@ -212,7 +206,7 @@ Attendance::Attendance(const QString& installDir, QWidget* parent) : Screen(inst
         return headerMetrics.horizontalAdvance(kEntryHeader.left(kEntryHeader.indexOf(word))) * 15;
     };
     const int headerLeft = qMax(0, kLineLeft - wordX(QStringLiteral("Attendance")));
-    auto* header = addLabel(kEntryHeader, headerLeft, 4050, 9180 - headerLeft, 240);
+    auto* header = addLabelTwips(this, kEntryHeader, headerLeft, 4050, 9180 - headerLeft, 240);
     header->setObjectName(QStringLiteral("lblEntryHeader"));
     auto headerX = [&](const QString& word) { return headerLeft + wordX(word); };
     const int codesX = headerX(QStringLiteral("Attendance"));
@@ -221,7 +215,7 @@ Attendance::Attendance(const QString& installDir, QWidget* parent) : Screen(inst
     const int standardX = headerX(QStringLiteral("StandadComment"));
     constexpr int rowTop = 4320, rowHeight = 345, gap = 60;
 
-    addLabel(QStringLiteral("From"), 120, rowTop, 450, rowHeight);
+    addLabelTwips(this, QStringLiteral("From"), 120, rowTop, 450, rowHeight);
     m_dateFrom = new TextBox(this);
     m_dateFrom->setObjectName(QStringLiteral("txtDateFrom"));
     placeTwips(m_dateFrom, 570, rowTop, 720, rowHeight);
@@ -245,7 +239,7 @@ Attendance::Attendance(const QString& installDir, QWidget* parent) : Screen(inst
     placeTwips(m_comments, standardX, rowTop, 9180 - 90 - standardX, rowHeight);
 
     constexpr int buttonTop = 4725;
-    addLabel(QStringLiteral("To"), 120, buttonTop, 450, rowHeight);
+    addLabelTwips(this, QStringLiteral("To"), 120, buttonTop, 450, rowHeight);
     m_dateTo = new TextBox(this);
     m_dateTo->setObjectName(QStringLiteral("txtDateTo"));
     placeTwips(m_dateTo, 570, buttonTop, 720, rowHeight);
@@ -269,7 +263,7 @@ Attendance::Attendance(const QString& installDir, QWidget* parent) : Screen(inst
     m_progress->setTextVisible(false);
     placeTwips(m_progress, codesX + 1620, 5100, 1500, 195);
 
-    addLabel(QStringLiteral("This Year"), 5100, buttonTop, 780, rowHeight);
+    addLabelTwips(this, QStringLiteral("This Year"), 5100, buttonTop, 780, rowHeight);
     m_yearList = new SortedComboBox(this);
     m_yearList->setObjectName(QStringLiteral("lstYear"));
     placeTwips(m_yearList, 5880, buttonTop, 840, rowHeight);

@@ -72,7 +72,6 @@ private:
     bool dateRefused(TextBox* field, bool& cancel);
 
     TextBox* hiddenField(const QString& name);
-    QLabel* addLabel(const QString& text, int left, int top, int width, int height);
 
     // cursors
     Cursor* m_attendance;

@@ -91,52 +91,53 @@ Personnel::Personnel(const QString& installDir, QWidget* parent) : Screen(instal
     m_departments->setObjectName(QStringLiteral("lstDepartment"));
     placeTwips(m_departments, 5520, 120, 1575, 315);
 
-    addLabel(QStringLiteral("Clock Number"), 15, 0, 1170, 285);
+    addLabelTwips(this, QStringLiteral("Clock Number"), 15, 0, 1170, 285);
     m_clockNo = addField("txtClockNo", "ClockNo", 15, 1200, 0, 2655, 285);
     m_clockNo->setReadOnly(true);
-    addLabel(QStringLiteral("Surame"), 120, 480, 1185, 285);
+    addLabelTwips(this, QStringLiteral("Surame"), 120, 480, 1185, 285);
     m_surname = addField("txtSurname", "Surname", 20, 1320, 480, 2895, 285);
-    addLabel(QStringLiteral("First Names"), 120, 840, 1185, 285);
+    addLabelTwips(this, QStringLiteral("First Names"), 120, 840, 1185, 285);
     m_firstNames = addField("txtFirstNames", "FirstNames", 40, 1320, 840, 2895, 285);
-    addLabel(QStringLiteral("Title"), 120, 1200, 1185, 285);
+    addLabelTwips(this, QStringLiteral("Title"), 120, 1200, 1185, 285);
     addField("txtTitle", "Title", 10, 1320, 1200, 735, 285);
-    addLabel(QStringLiteral("Male/Female"), 120, 1560, 1185, 285);
+    addLabelTwips(this, QStringLiteral("Male/Female"), 120, 1560, 1185, 285);
     addField("txtMaleFemale", "MaleFemale", 1, 1320, 1560, 255, 285);
-    addLabel(QStringLiteral("Address"), 120, 1920, 3495, 240, Qt::AlignCenter);
+    addLabelTwips(this, QStringLiteral("Address"), 120, 1920, 3495, 240, Qt::AlignCenter);
     for (int i = 0; i < 4; ++i) {
         const QByteArray name = "txtAddress" + QByteArray::number(i + 1);
         const QByteArray field = "Address" + QByteArray::number(i + 1);
         addField(name.constData(), field.constData(), 50, 120, 2160 + 360 * i, 3495, 285);
     }
-    addLabel(QStringLiteral("Post Code"), 120, 3600, 1500, 285);
+    addLabelTwips(this, QStringLiteral("Post Code"), 120, 3600, 1500, 285);
     addField("txtPostCode", "PostCode", 25, 1680, 3600, 1935, 285);
-    addLabel(QStringLiteral("Telephone No"), 120, 3960, 1500, 285);
+    addLabelTwips(this, QStringLiteral("Telephone No"), 120, 3960, 1500, 285);
     addField("txtTelephone", "TelephoneNo", 25, 1680, 3960, 1935, 285);
-    addLabel(QStringLiteral("EMail Number"), 120, 4320, 1500, 285);
+    addLabelTwips(this, QStringLiteral("EMail Number"), 120, 4320, 1500, 285);
     addField("txtEMail", "EMail", 50, 1680, 4320, 1935, 285);
-    addLabel(QStringLiteral("NI Number"), 120, 4680, 1500, 285);
+    addLabelTwips(this, QStringLiteral("NI Number"), 120, 4680, 1500, 285);
     addField("txtNINumber", "NINumber", 25, 1680, 4680, 1935, 285);
-    addLabel(QStringLiteral("Date of Birth"), 120, 5040, 1500, 285);
+    addLabelTwips(this, QStringLiteral("Date of Birth"), 120, 5040, 1500, 285);
     // a date shows with ten characters (17/05/1970), so ten may be typed
     m_dates[0] = addField("txtDOB", "DateOfBirth", 10, 1680, 5040, 1935, 285);
 
-    addLabel(QStringLiteral("Department"), 4200, 120, 1275, 285);
+    addLabelTwips(this, QStringLiteral("Department"), 4200, 120, 1275, 285);
     m_deptField = addField("txtDepartment", "Department", 10, 5520, 120, 1335, 285);
-    addLabel(QStringLiteral("Pay Period"), 4320, 480, 1155, 285);
+    addLabelTwips(this, QStringLiteral("Pay Period"), 4320, 480, 1155, 285);
     addField("txtPayPeriod", "PayPeriod", 10, 5520, 480, 735, 285);
-    addLabel(QStringLiteral("Rate/Hour"), 4320, 840, 1155, 285);
+    addLabelTwips(this, QStringLiteral("Rate/Hour"), 4320, 840, 1155, 285);
     m_numbers[7] = addField("txtHourlyRate", "RatePerHour", 8, 5520, 840, 1815, 285);
 
-    addLabel(QStringLiteral("Standard Hours"), 4800, 1200, 1800, 240);
+    addLabelTwips(this, QStringLiteral("Standard Hours"), 4800, 1200, 1800, 240);
     // the day names each centred over its field, so that they line up whatever the font
     for (int i = 0; i < 7; ++i) {
-        addLabel(QString::fromLatin1(kWeekdays[i].caption), 3180 + 600 * i, 1440, 615, 240, Qt::AlignCenter);
+        addLabelTwips(this, QString::fromLatin1(kWeekdays[i].caption), 3180 + 600 * i, 1440, 615, 240,
+                      Qt::AlignCenter);
         m_numbers[i] = addField(kWeekdays[i].name, kWeekdays[i].field, 8, 3240 + 600 * i, 1680, 495, 285);
     }
 
-    addLabel(QStringLiteral("Job Title"), 3840, 2160, 800, 285);
+    addLabelTwips(this, QStringLiteral("Job Title"), 3840, 2160, 800, 285);
     addField("txtJobTitle", "JobTitle", 50, 4680, 2160, 2655, 285);
-    addLabel(QStringLiteral("Comments"), 3840, 2520, 3495, 240, Qt::AlignCenter);
+    addLabelTwips(this, QStringLiteral("Comments"), 3840, 2520, 3495, 240, Qt::AlignCenter);
     m_comments = new TextArea(this);
     m_comments->setObjectName(QStringLiteral("txtComments"));
     m_comments->setTypingLimit(255);
@@ -147,15 +148,15 @@ Personnel::Personnel(const QString& installDir, QWidget* parent) : Screen(instal
     placeTwips(m_comments, 3840, 2760, 3495, 1215);
     bindField(m_comments, m_personnel, QStringLiteral("Comments"));
 
-    addLabel(QStringLiteral("Start Date"), 3780, 4080, 1110, 285);
+    addLabelTwips(this, QStringLiteral("Start Date"), 3780, 4080, 1110, 285);
     m_dates[1] = addField("txtStartDate", "StartDate", 10, 4920, 4080, 1215, 285);
-    addLabel(QStringLiteral("Code"), 6180, 4080, 735, 285, Qt::AlignRight | Qt::AlignVCenter);
+    addLabelTwips(this, QStringLiteral("Code"), 6180, 4080, 735, 285, Qt::AlignRight | Qt::AlignVCenter);
     addField("txtStartCode", "StartCode", 2, 6960, 4080, 375, 285);
-    addLabel(QStringLiteral("Leaving Date"), 3780, 4440, 1110, 285);
+    addLabelTwips(this, QStringLiteral("Leaving Date"), 3780, 4440, 1110, 285);
     m_dates[2] = addField("txtLeavingDate", "LeavingDate", 10, 4920, 4440, 1215, 285);
-    addLabel(QStringLiteral("Code"), 6180, 4440, 735, 285, Qt::AlignRight | Qt::AlignVCenter);
+    addLabelTwips(this, QStringLiteral("Code"), 6180, 4440, 735, 285, Qt::AlignRight | Qt::AlignVCenter);
     addField("txtLeavingCode", "LeaveCode", 2, 6960, 4440, 375, 285);
-    addLabel(QStringLiteral("Next of Kin"), 3840, 4800, 3495, 240, Qt::AlignCenter);
+    addLabelTwips(this, QStringLiteral("Next of Kin"), 3840, 4800, 3495, 240, Qt::AlignCenter);
     addField("txtNextOfKin", "NextOfKin", 50, 3840, 5040, 3495, 285);
 
     m_employees->stackUnder(m_clockNo);
@@ -184,7 +185,7 @@ Personnel::Personnel(const QString& installDir, QWidget* parent) : Screen(instal
 
     auto* help = new HelpLabel(this, QStringLiteral("** Personnel Records **"), this);
     placeTwips(help, 120, 6000, 495, 255);
-    addLabel(QStringLiteral("Search By Name"), 2760, 6000, 1400, 285);
+    addLabelTwips(this, QStringLiteral("Search By Name"), 2760, 6000, 1400, 285);
     m_searchName = new TextBox(this);
     m_searchName->setObjectName(QStringLiteral("txtSearchName"));
     placeTwips(m_searchName, 4200, 6000, 1935, 285);
@@ -273,14 +274,6 @@ TextBox* Personnel::addField(const char* name, const char* field, int limit, int
     placeTwips(box, left, top, width, height);
     bindField(box, m_personnel, QString::fromLatin1(field));
     return box;
-}
-
-QLabel* Personnel::addLabel(const QString& caption, int left, int top, int width, int height,
-                            Qt::Alignment align) {
-    auto* label = new QLabel(caption, this);
-    label->setAlignment(align);
-    placeTwips(label, left, top, width, height);
-    return label;
 }
 
 TextBox* Personnel::addMirrorField(const char* name, const char* field) {

@@ -28,8 +28,6 @@ protected:
 private:
     TextBox* addField(const char* name, const char* field, int limit, int left, int top, int width,
                       int height);
-    QLabel* addLabel(const QString& caption, int left, int top, int width, int height,
-                     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
     TextBox* addMirrorField(const char* name, const char* field);
 
     // Rebuilds the employee pick list from datPersonnel, walking it whole; the cursor is

@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QEvent>
+#include <QLabel>
 
 namespace {
 QPointer<Screen>& lastActive() {
@@ -107,4 +108,12 @@ void Screen::closeEvent(QCloseEvent* event) {
 
 void placeTwips(QWidget* widget, int left, int top, int width, int height) {
     widget->setGeometry(tw(left), tw(top), tw(width), tw(height));
+}
+
+QLabel* addLabelTwips(QWidget* parent, const QString& caption, int left, int top, int width, int height,
+                      Qt::Alignment align) {
+    auto* label = new QLabel(caption, parent);
+    label->setAlignment(align);
+    placeTwips(label, left, top, width, height);
+    return label;
 }

@@ -8,6 +8,7 @@
 
 class QAbstractButton;
 class QCloseEvent;
+class QLabel;
 class Cursor;
 
 // The base of every window of the system. A screen exists at most once (see
@@ -65,6 +66,9 @@ constexpr int tw(int twips) {
 }
 // Places a control at left, top, width x height given in twips.
 void placeTwips(QWidget* widget, int left, int top, int width, int height);
+// A caption label of parent at left, top, width x height in twips.
+QLabel* addLabelTwips(QWidget* parent, const QString& caption, int left, int top, int width, int height,
+                      Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
 
 template <class S> void Screen::onClick(QAbstractButton* button, void (S::*handler)()) {
     S* self = static_cast<S*>(this);
