@@ -8,6 +8,7 @@
 #include "personnel/personnel.h"
 // -- attendance screens (includes)
 #include "attendance/attendance.h"
+#include "detail/attendancedisp.h"
 // -- reference screens (includes)
 #include "reference/absencecodes.h"
 #include "reference/departments.h"
@@ -21,6 +22,7 @@ void registerScreens() {
     registerScreen(QStringLiteral("Personnel"), [](const QString& dir) { return new Personnel(dir); });
     // -- attendance screens (lines)
     registerScreen(QStringLiteral("Attendance"), [](const QString& dir) { return new Attendance(dir); });
+    registerScreen(QStringLiteral("AttendanceDisp"), [](const QString& dir) { return new AttendanceDisp(dir); });
     // -- reference screens (lines)
     registerScreen(QStringLiteral("AbsenceCodes"), [](const QString& dir) { return new AbsenceCodes(dir); });
     registerScreen(QStringLiteral("Departments"), [](const QString& dir) { return new Departments(dir); });

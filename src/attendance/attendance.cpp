@@ -485,20 +485,21 @@ void Attendance::employeeChosen(int index) {
     loadYearData(clockNoFromItem(item) + QLatin1Char('/') + m_thisYear->text());
 }
 
-void Attendance::yearChosen(int index) {
-    m_thisYear->setText(m_yearList->itemText(index));
+void keepYearSetting(const QString& installDir, const QString& yy) {
     QString error;
-    if (!Settings::writeLine(installDir(), Settings::kThisYear, m_thisYear->text(), &error))
+    if (!Settings::writeLine(installDir, Settings::kThisYear, yy, &error))
         Dialogs::error(
             QStringLiteral("The year could not be kept in %1: %2").arg(Settings::kThisYear, error));
 }
 
+void Attendance::yearChosen(int index) {
+    m_thisYear->setText(m_yearList->itemText(index));
+    keepYearSetting(installDir(), m_thisYear->text());
+}
+
 void Attendance::validateThisYear(bool&) {
     if (m_thisYear->text().isEmpty()) m_thisYear->setText(QStringLiteral("00"));
-    QString error;
-    if (!Settings::writeLine(installDir(), Settings::kThisYear, m_thisYear->text(), &error))
-        Dialogs::error(
-            QStringLiteral("The year could not be kept in %1: %2").arg(Settings::kThisYear, error));
+    keepYearSetting(installDir(), m_thisYear->text());
 }
 
 // --- choosing days -------------------------------------------------------------------

@@ -34,6 +34,10 @@ private:
     bool m_pressed = false;
 };
 
+// Replaces ThisYear.ini with the year as its one line; a file that cannot be written is
+// reported under "Error". The attendance and the detail screen share the year this way.
+void keepYearSetting(const QString& installDir, const QString& yy);
+
 // One employee's attendance year: twelve month lines, the holiday figures, and the
 // entry row through which a range of days is given a code, hours and a comment.
 class Attendance : public Screen {

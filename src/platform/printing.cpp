@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,68 +19,185 @@ namespace Printing {
 
 namespace {
 
-void drawText(QPainter& p, const QRect& rect, const QString& text, const QFont& font, int flags) {
-    p.setFont(font);
-    p.drawText(rect.adjusted(2, 0, -2, 0), flags, text);
+QString& testPdfFolder() {
+    static QString folder;
+    return folder;
 }
 
-void drawChildren(QPainter& p, QWidget* window) {
+std::function<void(QWidget*)>& pageObserver() {
+    static std::function<void(QWidget*)> observer;
+    return observer;
+}
+
+// One thing a page shows: a text in a box, a box's outline or a line.
+struct Item {
+    enum Kind { Text, Box, Line } kind = Text;
+    QRect rect;
+    QString text;
+    QFont font;
+    int flags = 0;
+    QLine line;
+};
+
+void addText(QList<Item>& items, const QRect& rect, const QString& text, const QFont& font, int flags) {
+    items.append({Item::Text, rect.adjusted(2, 0, -2, 0), text, font, flags, {}});
+}
+
+void addBox(QList<Item>& items, const QRect& rect) {
+    items.append({Item::Box, rect, {}, {}, 0, {}});
+}
+
+// What the window shows, control by control, in the window's own coordinates.
+QList<Item> pageItems(QWidget* window) {
+    QList<Item> items;
     const auto widgets = window->findChildren<QWidget*>();
     for (QWidget* w : widgets) {
         if (!w->isVisibleTo(window)) continue;
         const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
         if (auto* label = qobject_cast<QLabel*>(w)) {
-            if (label->frameShape() != QFrame::NoFrame) p.drawRect(r);
-            drawText(p, r, label->text(), label->font(), int(label->alignment()) | Qt::TextWordWrap);
+            if (label->frameShape() != QFrame::NoFrame) addBox(items, r);
+            addText(items, r, label->text(), label->font(), int(label->alignment()) | Qt::TextWordWrap);
         } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-            p.drawRect(r);
-            drawText(p, r, edit->text(), edit->font(), int(edit->alignment() | Qt::AlignVCenter));
+            addBox(items, r);
+            addText(items, r, edit->text(), edit->font(), int(edit->alignment() | Qt::AlignVCenter));
         } else if (auto* area = qobject_cast<QPlainTextEdit*>(w)) {
-            p.drawRect(r);
-            drawText(p, r, area->toPlainText(), area->font(),
-                     Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
+            addBox(items, r);
+            addText(items, r, area->toPlainText(), area->font(),
+                    Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
         } else if (auto* list = qobject_cast<QListWidget*>(w)) {
-            p.drawRect(r);
-            p.setFont(list->font());
-            const int rowHeight =
-                qMax(1, list->sizeHintForRow(0) > 0 ? list->sizeHintForRow(0) : list->fontMetrics().height());
-            const int top = list->verticalScrollBar()->value();
+            // a list prints its lines at the font's line spacing, from its top line on,
+            // as many as fit in its box
+            addBox(items, r);
+            const int rowHeight = qMax(1, list->fontMetrics().lineSpacing());
             int y = r.top() + 1;
-            for (int i = top; i < list->count() && y + rowHeight <= r.bottom() + 1; ++i, y += rowHeight)
-                p.drawText(QRect(r.left() + 3, y, r.width() - 6, rowHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                           list->item(i)->text());
+            for (int i = list->verticalScrollBar()->value();
+                 i < list->count() && y + rowHeight <= r.bottom() + 1; ++i, y += rowHeight)
+                items.append({Item::Text,
+                              QRect(r.left() + 3, y, r.width() - 6, rowHeight),
+                              list->item(i)->text(),
+                              list->font(),
+                              Qt::AlignLeft | Qt::AlignVCenter,
+                              {}});
         } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
-            p.drawRect(r);
-            drawText(p, r, combo->currentText(), combo->font(), Qt::AlignLeft | Qt::AlignVCenter);
+            addBox(items, r);
+            addText(items, r, combo->currentText(), combo->font(), Qt::AlignLeft | Qt::AlignVCenter);
         } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
-            p.drawRect(r);
-            drawText(p, r, button->text(), button->font(), Qt::AlignCenter);
+            addBox(items, r);
+            addText(items, r, button->text(), button->font(), Qt::AlignCenter);
         } else if (auto* frame = qobject_cast<QFrame*>(w)) {
             if (frame->frameShape() == QFrame::HLine)
-                p.drawLine(r.left(), r.center().y(), r.right(), r.center().y());
+                items.append(
+                    {Item::Line, r, {}, {}, 0, QLine(r.left(), r.center().y(), r.right(), r.center().y())});
             else if (frame->frameShape() == QFrame::VLine)
-                p.drawLine(r.center().x(), r.top(), r.center().x(), r.bottom());
+                items.append(
+                    {Item::Line, r, {}, {}, 0, QLine(r.center().x(), r.top(), r.center().x(), r.bottom())});
         }
     }
+    return items;
 }
 
-Result print(QPrinter& printer, const QList<QWidget*>& pages) {
-    QPainter painter;
-    if (!painter.begin(&printer)) return {false, {}, QStringLiteral("The printer could not be started.")};
-    bool first = true;
-    for (QWidget* page : pages) {
-        if (!first) printer.newPage();
-        first = false;
-        drawWindow(painter, page,
-                   printer.pageLayout()
-                       .paintRectPixels(printer.resolution())
-                       .translated(-printer.pageLayout().paintRectPixels(printer.resolution()).topLeft()));
-    }
-    painter.end();
-    return {true, {}, {}};
+// A name that is safe as a file name: letters, digits, blanks, "-", "_" and "(", ")"
+// stay, everything else becomes "-".
+QString safeFileName(const QString& name) {
+    QString out;
+    for (QChar c : name)
+        out += c.isLetterOrNumber() || c == QLatin1Char(' ') || c == QLatin1Char('-') ||
+                       c == QLatin1Char('_') || c == QLatin1Char('(') || c == QLatin1Char(')')
+                   ? c
+                   : QLatin1Char('-');
+    out = out.trimmed();
+    return out.isEmpty() ? QStringLiteral("Print") : out;
+}
+
+// A PDF path in the folder that no file has yet.
+QString freePdfPath(const QString& folder, const QString& name) {
+    const QDir dir(folder);
+    const QString base = safeFileName(name);
+    QString path = dir.filePath(base + QStringLiteral(".pdf"));
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = dir.filePath(QStringLiteral("%1 (%2).pdf").arg(base).arg(n));
+    return path;
 }
 
 } // namespace
+
+struct Job::State {
+    QString name;
+    QString pdfPath; // a job made with toPdf
+    std::unique_ptr<QPrinter> printer;
+    QPainter painter;
+    bool started = false;
+    int pages = 0;
+    Result result{true, {}, {}};
+
+    void start() {
+        started = true;
+        QString path = pdfPath;
+        if (path.isEmpty()) {
+            const QPrinterInfo defaultPrinter = QPrinterInfo::defaultPrinter();
+            if (testPdfFolder().isEmpty() && !defaultPrinter.isNull()) {
+                printer = std::make_unique<QPrinter>(defaultPrinter, QPrinter::HighResolution);
+                printer->setDocName(name);
+            } else {
+                const QString folder = testPdfFolder().isEmpty() ? pdfFolder() : testPdfFolder();
+                QDir().mkpath(folder);
+                path = freePdfPath(folder, name);
+            }
+        }
+        if (!printer) {
+            printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(path);
+            printer->setDocName(name);
+            result.pdfPath = path;
+        }
+        if (!painter.begin(printer.get())) {
+            result.ok = false;
+            result.error = result.pdfPath.isEmpty()
+                               ? QStringLiteral("The printer could not be started.")
+                               : QStringLiteral("The file %1 could not be written.").arg(result.pdfPath);
+        }
+    }
+};
+
+Job::Job(QString name) : d(std::make_unique<State>()) {
+    d->name = std::move(name);
+}
+
+Job Job::toPdf(const QString& pdfPath) {
+    Job job(QFileInfo(pdfPath).completeBaseName());
+    job.d->pdfPath = pdfPath;
+    return job;
+}
+
+Job::Job(Job&&) noexcept = default;
+
+Job::~Job() {
+    if (d && d->painter.isActive()) d->painter.end();
+}
+
+void Job::addPage(QWidget* window) {
+    if (pageObserver()) pageObserver()(window);
+    if (!d->started) d->start();
+    if (!d->result.ok) return;
+    if (d->pages > 0 && !d->printer->newPage()) {
+        d->result = {false, d->result.pdfPath, QStringLiteral("The next page could not be started.")};
+        return;
+    }
+    ++d->pages;
+    const QRect paper = d->printer->pageLayout().paintRectPixels(d->printer->resolution());
+    drawWindow(d->painter, window, paper.translated(-paper.topLeft()));
+}
+
+int Job::pageCount() const {
+    return d->pages;
+}
+
+Result Job::finish() {
+    if (d->painter.isActive() && !d->painter.end() && d->result.ok)
+        d->result = {false, d->result.pdfPath, QStringLiteral("The print job could not be finished.")};
+    return d->result;
+}
 
 void drawWindow(QPainter& painter, QWidget* window, const QRectF& target) {
     const QSize size = window->size();
@@ -89,29 +207,62 @@ void drawWindow(QPainter& painter, QWidget* window, const QRectF& target) {
     painter.translate(target.topLeft());
     painter.scale(scale, scale);
     painter.setPen(QPen(Qt::black, 0));
-    drawChildren(painter, window);
+    for (const Item& item : pageItems(window)) {
+        switch (item.kind) {
+        case Item::Text: {
+            // a font sized in points is sized for the window's screen: the page keeps the
+            // window's proportions whatever the printer's resolution
+            QFont font = item.font;
+            if (font.pixelSize() <= 0 && painter.device())
+                font.setPointSizeF(font.pointSizeF() * window->logicalDpiY() /
+                                   painter.device()->logicalDpiY());
+            painter.setFont(font);
+            painter.drawText(item.rect, item.flags, item.text);
+            break;
+        }
+        case Item::Box:
+            painter.drawRect(item.rect);
+            break;
+        case Item::Line:
+            painter.drawLine(item.line);
+            break;
+        }
+    }
     painter.restore();
 }
 
-Result printWindowsToPdf(const QList<QWidget*>& pages, const QString& pdfPath) {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdfPath);
-    Result result = print(printer, pages);
-    result.pdfPath = pdfPath;
-    return result;
+QStringList pageTexts(QWidget* window) {
+    QStringList texts;
+    for (const Item& item : pageItems(window))
+        if (item.kind == Item::Text) texts << item.text;
+    return texts;
+}
+
+QString pdfFolder() {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return folder.isEmpty() ? QDir::homePath() : folder;
 }
 
 Result printWindows(const QList<QWidget*>& pages, const QString& jobName) {
-    if (!QPrinterInfo::defaultPrinter().isNull()) {
-        QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
-        printer.setDocName(jobName);
-        return print(printer, pages);
-    }
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty()) folder = QDir::homePath();
-    QDir().mkpath(folder);
-    return printWindowsToPdf(pages, QDir(folder).filePath(jobName + QStringLiteral(".pdf")));
+    Job job(jobName);
+    for (QWidget* page : pages)
+        job.addPage(page);
+    return job.finish();
+}
+
+Result printWindowsToPdf(const QList<QWidget*>& pages, const QString& pdfPath) {
+    Job job = Job::toPdf(pdfPath);
+    for (QWidget* page : pages)
+        job.addPage(page);
+    return job.finish();
+}
+
+void setPdfFolderForTests(const QString& folder) {
+    testPdfFolder() = folder;
+}
+
+void setPageObserver(std::function<void(QWidget*)> observer) {
+    pageObserver() = std::move(observer);
 }
 
 } // namespace Printing
