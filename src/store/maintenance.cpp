@@ -1,14 +1,17 @@
 #include "store/maintenance.h"
 
 #include "platform/database.h"
+#include "store/safetycopies.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 
-#include <cstdio>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace Maintenance {
@@ -21,22 +24,56 @@ struct DbCloser {
 struct StmtFinalizer {
     void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
 };
+struct BackupFinisher {
+    void operator()(sqlite3_backup* backup) const { sqlite3_backup_finish(backup); }
+};
 using DbHandle = std::unique_ptr<sqlite3, DbCloser>;
 using StmtHandle = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
+using BackupHandle = std::unique_ptr<sqlite3_backup, BackupFinisher>;
+
+constexpr int kBusyMilliseconds = 2000;
 
 EngineError errorOf(sqlite3* db, int rc) {
-    return {rc, db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc))};
+    return {rc & 0xff, db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc))};
+}
+
+// For results that the engine reports by code alone (the copy of pages).
+EngineError codeError(int rc) {
+    return {rc & 0xff, QString::fromUtf8(sqlite3_errstr(rc))};
+}
+
+QString quoted(const QString& identifier) {
+    QString q = identifier;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+QString columnText(sqlite3_stmt* stmt, int column) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
+                             sqlite3_column_bytes(stmt, column));
+}
+
+// Nothing stored in a file runs as code: no trigger or view of a damaged file, and no
+// write to the engine's own tables.
+void harden(sqlite3* db) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
 }
 
 QList<EngineError> openExisting(const QString& path, int flags, DbHandle& db) {
     const QFileInfo info(path);
-    if (!info.exists() || info.isDir())
+    if (path.isEmpty())
+        return {{SQLITE_CANTOPEN, QStringLiteral("No database file is named in the settings.")}};
+    if (info.isDir())
+        return {{SQLITE_CANTOPEN, QStringLiteral("\"%1\" is a folder, not a database file.").arg(path)}};
+    if (!info.exists())
         return {{SQLITE_CANTOPEN, QStringLiteral("The database file \"%1\" does not exist.").arg(path)}};
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, flags, nullptr);
     db.reset(raw);
     if (rc != SQLITE_OK) return {errorOf(raw, rc)};
-    sqlite3_busy_timeout(raw, 2000);
+    sqlite3_busy_timeout(raw, kBusyMilliseconds);
+    harden(raw);
     return {};
 }
 
@@ -46,125 +83,246 @@ StmtHandle prepare(sqlite3* db, const QString& sql, int* rc) {
     return StmtHandle(stmt);
 }
 
-// Copies every table, record by record, from damaged into a new file at target; records
-// that can no longer be read are left behind. Then the named indexes are made again.
-QList<EngineError> rebuild(sqlite3* damaged, const QString& target) {
+int execute(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
+
+// The file change counter of a database file's header, which every committed write
+// changes; -1 when it cannot be read.
+qint64 changeCounter(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(24)) return -1;
+    const QByteArray bytes = file.read(4);
+    if (bytes.size() != 4) return -1;
+    return (qint64(quint8(bytes[0])) << 24) | (quint8(bytes[1]) << 16) | (quint8(bytes[2]) << 8) |
+           quint8(bytes[3]);
+}
+
+// The columns of a table, in table order; empty when the file has no such table.
+QStringList columnsOf(sqlite3* db, const QString& table) {
+    QStringList columns;
+    int rc = SQLITE_OK;
+    StmtHandle isTable =
+        prepare(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1"), &rc);
+    if (rc != SQLITE_OK) return columns;
+    const QByteArray name = table.toUtf8();
+    sqlite3_bind_text(isTable.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(isTable.get()) != SQLITE_ROW) return columns;
+    StmtHandle info = prepare(db, QStringLiteral("SELECT name FROM pragma_table_info(?1)"), &rc);
+    if (rc != SQLITE_OK) return columns;
+    sqlite3_bind_text(info.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    while (sqlite3_step(info.get()) == SQLITE_ROW)
+        columns << columnText(info.get(), 0);
+    return columns;
+}
+
+// Adds the rowids that one walk reaches before it meets a damaged page.
+void collectRowids(sqlite3* db, const QString& sql, QSet<qint64>& rowids) {
+    int rc = SQLITE_OK;
+    StmtHandle walk = prepare(db, sql, &rc);
+    if (rc != SQLITE_OK) return;
+    while (sqlite3_step(walk.get()) == SQLITE_ROW)
+        rowids.insert(sqlite3_column_int64(walk.get(), 0));
+}
+
+// The rowids of every record of the table that some walk can still reach: forwards and
+// backwards along the table, which between them pass a damaged page from both sides, and
+// along each of the table's indexes, which also hold every record's rowid.
+QList<qint64> readableRowids(sqlite3* db, const QString& table, const QStringList& indexes) {
+    QSet<qint64> rowids;
+    const QString from = QStringLiteral("SELECT rowid FROM ") + quoted(table);
+    collectRowids(db, from + QStringLiteral(" ORDER BY rowid"), rowids);
+    collectRowids(db, from + QStringLiteral(" ORDER BY rowid DESC"), rowids);
+    for (const QString& index : indexes)
+        collectRowids(db, from + QStringLiteral(" INDEXED BY ") + quoted(index), rowids);
+    QList<qint64> sorted(rowids.begin(), rowids.end());
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
+}
+
+struct IndexStatement {
+    QString sql, name, table;
+};
+
+QList<IndexStatement> indexStatements(Schema::File kind) {
+    static const QRegularExpression pattern(QStringLiteral("^CREATE (UNIQUE )?INDEX (\\w+) ON (\\w+)"));
+    QList<IndexStatement> out;
+    for (const QString& sql : Schema::statements(kind)) {
+        const auto match = pattern.match(sql);
+        if (match.hasMatch()) out.append({sql, match.captured(2), match.captured(3)});
+    }
+    return out;
+}
+
+// Copies every record that can still be read from damaged into a new file at target,
+// made with the tables and indexes of the file's kind. A record keeps its rowid, so the
+// tables keep their order.
+QList<EngineError> rebuild(sqlite3* damaged, Schema::File kind, const QString& target) {
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(target).constData(), &raw,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     DbHandle fresh(raw);
     if (rc != SQLITE_OK) return {errorOf(raw, rc)};
-    QList<QPair<QString, QString>> tables;
-    QStringList indexes;
-    {
-        StmtHandle list = prepare(damaged,
-                                  QStringLiteral("SELECT type, name, sql FROM sqlite_master "
-                                                 "WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite_%'"),
-                                  &rc);
-        if (rc != SQLITE_OK) return {errorOf(damaged, rc)};
-        while ((rc = sqlite3_step(list.get())) == SQLITE_ROW) {
-            const QString type =
-                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(list.get(), 0)));
-            const QString name =
-                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(list.get(), 1)));
-            const QString sql =
-                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(list.get(), 2)));
-            if (type == QLatin1String("table"))
-                tables.append({name, sql});
-            else if (type == QLatin1String("index"))
-                indexes.append(sql);
-        }
-        if (rc != SQLITE_DONE) return {errorOf(damaged, rc)};
-    }
-    sqlite3_exec(fresh.get(), "BEGIN", nullptr, nullptr, nullptr);
-    for (const auto& [name, createSql] : tables) {
-        if (sqlite3_exec(fresh.get(), createSql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+    const QList<IndexStatement> indexes = indexStatements(kind);
+    if (execute(fresh.get(), "BEGIN") != SQLITE_OK)
+        return {errorOf(fresh.get(), sqlite3_errcode(fresh.get()))};
+    QStringList tables;
+    for (const QString& sql : Schema::statements(kind)) {
+        if (!sql.startsWith(QLatin1String("CREATE TABLE"))) continue;
+        if (execute(fresh.get(), sql.toUtf8().constData()) != SQLITE_OK)
             return {errorOf(fresh.get(), sqlite3_errcode(fresh.get()))};
-        QString quotedName = name;
-        quotedName.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-        StmtHandle read =
-            prepare(damaged, QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(quotedName), &rc);
+        tables << sql.section(QLatin1Char(' '), 2, 2);
+    }
+    for (const QString& table : std::as_const(tables)) {
+        const QStringList have = columnsOf(damaged, table);
+        QStringList columns;
+        for (const QString& column : columnsOf(fresh.get(), table))
+            if (have.contains(column, Qt::CaseInsensitive)) columns << quoted(column);
+        if (columns.isEmpty()) continue; // the damaged file has no such table left
+        QStringList tableIndexes;
+        for (const IndexStatement& index : indexes)
+            if (index.table == table) tableIndexes << index.name;
+        StmtHandle read = prepare(damaged,
+                                  QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1")
+                                      .arg(columns.join(QLatin1Char(',')), quoted(table)),
+                                  &rc);
         if (rc != SQLITE_OK) continue;
-        const int columns = sqlite3_column_count(read.get());
         QStringList marks;
-        for (int i = 1; i <= columns; ++i)
+        for (int i = 1; i <= columns.size() + 1; ++i)
             marks << QStringLiteral("?%1").arg(i);
         StmtHandle write =
             prepare(fresh.get(),
-                    QStringLiteral("INSERT INTO \"%1\" VALUES (%2)").arg(quotedName, marks.join(',')), &rc);
+                    QStringLiteral("INSERT INTO %1 (rowid,%2) VALUES (%3)")
+                        .arg(quoted(table), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                    &rc);
         if (rc != SQLITE_OK) return {errorOf(fresh.get(), rc)};
-        while (sqlite3_step(read.get()) == SQLITE_ROW) {
-            for (int i = 0; i < columns; ++i)
-                sqlite3_bind_value(write.get(), i + 1, sqlite3_column_value(read.get(), i));
-            sqlite3_step(write.get());
-            sqlite3_reset(write.get());
+        for (const qint64 rowid : readableRowids(damaged, table, tableIndexes)) {
+            sqlite3_bind_int64(read.get(), 1, rowid);
+            if (sqlite3_step(read.get()) == SQLITE_ROW) { // a record on a damaged page is left behind
+                sqlite3_bind_int64(write.get(), 1, rowid);
+                for (int i = 0; i < columns.size(); ++i)
+                    sqlite3_bind_value(write.get(), i + 2, sqlite3_column_value(read.get(), i));
+                if (sqlite3_step(write.get()) != SQLITE_DONE)
+                    return {errorOf(fresh.get(), sqlite3_errcode(fresh.get()))};
+                sqlite3_reset(write.get());
+            }
+            sqlite3_reset(read.get());
         }
     }
-    for (const QString& indexSql : indexes) {
-        if (sqlite3_exec(fresh.get(), indexSql.toUtf8().constData(), nullptr, nullptr, nullptr) !=
-            SQLITE_OK) {
-            // two records that share a unique key: keep them both, with a plain index
-            QString plain = indexSql;
-            plain.replace(QStringLiteral("CREATE UNIQUE INDEX"), QStringLiteral("CREATE INDEX"));
-            sqlite3_exec(fresh.get(), plain.toUtf8().constData(), nullptr, nullptr, nullptr);
-        }
+    for (const IndexStatement& index : indexes) {
+        if (execute(fresh.get(), index.sql.toUtf8().constData()) == SQLITE_OK) continue;
+        // two records that share a unique key: keep them both, with a plain index
+        QString plain = index.sql;
+        plain.replace(QStringLiteral("CREATE UNIQUE INDEX"), QStringLiteral("CREATE INDEX"));
+        if (execute(fresh.get(), plain.toUtf8().constData()) != SQLITE_OK)
+            return {errorOf(fresh.get(), sqlite3_errcode(fresh.get()))};
     }
-    if (sqlite3_exec(fresh.get(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (execute(fresh.get(), "COMMIT") != SQLITE_OK)
         return {errorOf(fresh.get(), sqlite3_errcode(fresh.get()))};
     return {};
 }
 
-} // namespace
+// Writes the rebuilt file's pages over the live file through the engine, in one
+// transaction of its rollback journal: a crash leaves the old file, and every other
+// connection to the file, in this program or another, sees the new one at its next read.
+// expectedCounter is the file's change counter when it was read; a file that another
+// program wrote to meanwhile is left alone.
+QList<EngineError> writeBack(sqlite3* live, const QString& path, const QString& rebuilt,
+                             qint64 expectedCounter) {
+    DbHandle source;
+    if (auto errors = openExisting(rebuilt, SQLITE_OPEN_READONLY, source); !errors.isEmpty()) return errors;
+    BackupHandle backup(sqlite3_backup_init(live, "main", source.get(), "main"));
+    if (!backup) return {errorOf(live, sqlite3_errcode(live))};
+    // the first step takes the live file's lock, held until the copy is done
+    int rc = sqlite3_backup_step(backup.get(), 0);
+    if (rc != SQLITE_OK && rc != SQLITE_DONE) return {codeError(rc)};
+    if (changeCounter(path) != expectedCounter)
+        return {
+            {SQLITE_BUSY, QStringLiteral("Another program changed \"%1\" while it was being repaired; the "
+                                         "file is as that program left it. Run the repair again.")
+                              .arg(path)}};
+    rc = sqlite3_backup_step(backup.get(), -1);
+    const int finished = sqlite3_backup_finish(backup.release());
+    if (rc != SQLITE_DONE) return {codeError(rc)};
+    if (finished != SQLITE_OK) return {codeError(finished)};
+    return {};
+}
 
-namespace {
 // The engine needs the file to itself for repair and compaction.
 QList<EngineError> refuseWhenInUse(const QString& path) {
-    if (Store::inUse(path))
+    if (!path.isEmpty() && Store::inUse(path))
         return {
             {SQLITE_BUSY, QStringLiteral("The database file \"%1\" is in use by an open screen. Close the "
                                          "screens that use it and try again.")
                               .arg(path)}};
     return {};
 }
+
+// The integrity check's verdict: true for a sound file, false for a damaged one.
+QList<EngineError> checkIntegrity(sqlite3* db, bool* sound) {
+    int rc = SQLITE_OK;
+    QStringList problems;
+    StmtHandle check = prepare(db, QStringLiteral("PRAGMA integrity_check"), &rc);
+    if (rc != SQLITE_OK) return {errorOf(db, rc)};
+    while ((rc = sqlite3_step(check.get())) == SQLITE_ROW)
+        problems << columnText(check.get(), 0);
+    if (rc != SQLITE_DONE && (rc & 0xff) != SQLITE_CORRUPT) return {errorOf(db, rc)};
+    *sound = rc == SQLITE_DONE && problems == QStringList{QStringLiteral("ok")};
+    return {};
+}
+
 } // namespace
 
-QList<EngineError> repairDatabase(const QString& path) {
+QList<EngineError> repairDatabase(const QString& path, Schema::File kind, const QString& backupsFolder) {
     if (auto errors = refuseWhenInUse(path); !errors.isEmpty()) return errors;
     DbHandle db;
     if (auto errors = openExisting(path, SQLITE_OPEN_READWRITE, db); !errors.isEmpty()) return errors;
-    int rc = SQLITE_OK;
-    QStringList problems;
-    {
-        StmtHandle check = prepare(db.get(), QStringLiteral("PRAGMA integrity_check"), &rc);
-        if (rc != SQLITE_OK) return {errorOf(db.get(), rc)};
-        while ((rc = sqlite3_step(check.get())) == SQLITE_ROW)
-            problems << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0)));
-        if (rc != SQLITE_DONE && (rc & 0xff) != SQLITE_CORRUPT) return {errorOf(db.get(), rc)};
-        if (rc == SQLITE_DONE && problems == QStringList{QStringLiteral("ok")}) return {};
-    }
+    if (sqlite3_db_readonly(db.get(), "main") == 1)
+        return {
+            {SQLITE_READONLY,
+             QStringLiteral("The database file \"%1\" is read-only, so it cannot be repaired.").arg(path)}};
+    // the write lock keeps other programs from writing while the file is copied and read
+    if (execute(db.get(), "BEGIN IMMEDIATE") != SQLITE_OK)
+        return {errorOf(db.get(), sqlite3_errcode(db.get()))};
+    struct Unlock {
+        sqlite3* db;
+        ~Unlock() {
+            if (!sqlite3_get_autocommit(db)) execute(db, "ROLLBACK");
+        }
+    } unlock{db.get()};
+    if (execute(db.get(), "SELECT count(*) FROM sqlite_master") != SQLITE_OK)
+        return {errorOf(db.get(), sqlite3_errcode(db.get()))};
+
+    QString error;
+    if (SafetyCopies::make(path, backupsFolder, &error).isEmpty()) return {{SQLITE_IOERR, error}};
+
+    bool sound = false;
+    if (auto errors = checkIntegrity(db.get(), &sound); !errors.isEmpty()) return errors;
+    if (sound) return {};
+
+    const qint64 counter = changeCounter(path);
     const QString rebuilt = path + QStringLiteral(".rebuilt");
     QFile::remove(rebuilt);
-    if (auto errors = rebuild(db.get(), rebuilt); !errors.isEmpty()) {
+    if (auto errors = rebuild(db.get(), kind, rebuilt); !errors.isEmpty()) {
         QFile::remove(rebuilt);
         return errors;
     }
-    db.reset();
-    Store::closeIdle(path);
-    // the damaged file is kept beside the repaired one; the repaired copy then takes the
-    // file's place in one step, so the path never names no file
+    // the damaged file is kept beside the repaired one
     QString kept = path + QStringLiteral(".damaged");
     if (QFileInfo::exists(kept))
         kept = path + QStringLiteral(".damaged-") +
-               QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
-    if (!QFile::copy(path, kept) ||
-        ::rename(QFile::encodeName(rebuilt).constData(), QFile::encodeName(path).constData()) != 0) {
+               QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz"));
+    if (!SafetyCopies::copyFile(path, kept, &error)) {
         QFile::remove(rebuilt);
-        return {{SQLITE_CANTOPEN,
-                 QStringLiteral("The repaired copy could not be put in place of \"%1\"; the file "
-                                "is as it was.")
-                     .arg(path)}};
+        return {{SQLITE_IOERR,
+                 QStringLiteral("The damaged file could not be kept as \"%1\": %2; the file is as it was.")
+                     .arg(kept, error)}};
     }
-    return {};
+    execute(db.get(), "ROLLBACK"); // nothing was written; the copy below takes the lock again
+    auto errors = writeBack(db.get(), path, rebuilt, counter);
+    QFile::remove(rebuilt);
+    if (!errors.isEmpty()) QFile::remove(kept); // the file is as it was
+    return errors;
 }
 
 QList<EngineError> compactDatabase(const QString& source, const QString& target) {
@@ -179,7 +337,12 @@ QList<EngineError> compactDatabase(const QString& source, const QString& target)
     const QByteArray targetBytes = QFile::encodeName(target);
     sqlite3_bind_text(vacuum.get(), 1, targetBytes.constData(), int(targetBytes.size()), SQLITE_TRANSIENT);
     rc = sqlite3_step(vacuum.get());
-    if (rc != SQLITE_DONE) return {errorOf(db.get(), rc)};
+    if (rc != SQLITE_DONE) {
+        const EngineError error = errorOf(db.get(), rc);
+        vacuum.reset();
+        QFile::remove(target); // no half-written copy is left
+        return {error};
+    }
     return {};
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/schema.h"
+
 #include <QList>
 #include <QString>
 
@@ -12,12 +14,18 @@ struct EngineError {
     QString description;
 };
 
-// Checks the file's integrity. A file that fails is rebuilt from every record that can
-// still be read; the damaged file is kept beside it as "<name>.damaged".
-QList<EngineError> repairDatabase(const QString& path);
+// Repairs the file in place. The file is held locked against other programs' writes
+// throughout, and a dated safety copy of it goes into backupsFolder first. A file that
+// passes the integrity check is left as it was. A file that fails is rebuilt with the
+// tables and indexes of its kind from every record that can still be read; the damaged
+// file is kept beside it as "<name>.damaged", and the rebuilt records are written over
+// the file in one transaction, so that the file is either wholly the old one or wholly
+// the rebuilt one. Only the system's own statements run: nothing stored in the damaged
+// file is executed.
+QList<EngineError> repairDatabase(const QString& path, Schema::File kind, const QString& backupsFolder);
 
 // Writes a compacted copy of source under target, which must not exist. The source is
-// not changed.
+// not changed; a failed run leaves no target behind.
 QList<EngineError> compactDatabase(const QString& source, const QString& target);
 
 } // namespace Maintenance

@@ -27,6 +27,8 @@ private slots:
     void lockHeldByAnotherProgramIsReported();
     void repairOfASoundFile();
     void repairRebuildsADamagedFile();
+    void repairOfAFileLockedByAnotherProgramChangesNothing();
+    void anotherProgramOnTheFileGoesOnWithTheRepairedFile();
     void repairOfAMissingFileIsAnError();
     void compactionWritesACopy();
     void fileHeldByAScreenIsRefused();
@@ -130,18 +132,20 @@ void TstStore::repairOfASoundFile() {
     TestInstall install;
     exec(install.attendanceDb(), "INSERT INTO AbsenceCodes VALUES ('H', 'Holiday')");
     const QByteArray before = fileBytes(install.attendanceDb());
-    QVERIFY(Maintenance::repairDatabase(install.attendanceDb()).isEmpty());
+    QVERIFY(
+        Maintenance::repairDatabase(install.attendanceDb(), Schema::File::Attendance, install.path("Backups"))
+            .isEmpty());
     QCOMPARE(fileBytes(install.attendanceDb()), before);
 }
 
-void TstStore::repairRebuildsADamagedFile() {
-    TestInstall install;
-    const QString db = install.attendanceDb();
+namespace {
+// 400 attendance entries and one absence code, then the head of one page in the middle
+// of the file overwritten.
+void fillAndDamage(const QString& db) {
     exec(db, "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 399) "
              "INSERT INTO Attendance (AttendanceID, ClockNoYear, Comments) "
              "SELECT printf('1/2007/%04d', i), '1/07', printf('%.60c', 'x') FROM n");
     exec(db, "INSERT INTO AbsenceCodes VALUES ('H', 'Holiday')");
-    // damage the head of one page in the middle of the file
     const int pageSize = scalar(db, "PRAGMA page_size").toInt();
     QByteArray bytes = fileBytes(db);
     QVERIFY(bytes.size() > 6 * pageSize);
@@ -149,26 +153,70 @@ void TstStore::repairRebuildsADamagedFile() {
         bytes[4 * pageSize + i] = char(0xA5);
     writeBytes(db, bytes);
     QVERIFY(rows(db, "PRAGMA integrity_check").first().first().toString() != "ok");
-    const auto errors = Maintenance::repairDatabase(db);
+}
+} // namespace
+
+void TstStore::repairRebuildsADamagedFile() {
+    TestInstall install;
+    const QString db = install.attendanceDb();
+    fillAndDamage(db);
+    const auto errors = Maintenance::repairDatabase(db, Schema::File::Attendance, install.path("Backups"));
     QVERIFY2(errors.isEmpty(), errors.isEmpty() ? "" : qPrintable(errors.first().description));
     QVERIFY(QFile::exists(db + ".damaged"));
+    QVERIFY(!QFile::exists(db + ".rebuilt"));
     QCOMPARE(rows(db, "PRAGMA integrity_check").first().first().toString(), QStringLiteral("ok"));
     QCOMPARE(scalar(db, "SELECT Description FROM AbsenceCodes WHERE Code='H'").toString(),
              QStringLiteral("Holiday"));
     const int kept = scalar(db, "SELECT count(*) FROM Attendance").toInt();
-    QVERIFY2(kept > 0 && kept <= 400, qPrintable(QString::number(kept)));
+    QVERIFY2(kept > 300 && kept <= 400, qPrintable(QString::number(kept)));
     QCOMPARE(scalar(db, "SELECT count(*) FROM sqlite_master WHERE type='index'").toInt(), 6);
+}
+
+void TstStore::repairOfAFileLockedByAnotherProgramChangesNothing() {
+    TestInstall install;
+    const QString db = install.attendanceDb();
+    fillAndDamage(db);
+    const QByteArray damaged = fileBytes(db);
+    sqlite3* other = nullptr;
+    sqlite3_open(db.toUtf8().constData(), &other);
+    QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const auto errors = Maintenance::repairDatabase(db, Schema::File::Attendance, install.path("Backups"));
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors.first().number, SQLITE_BUSY);
+    QCOMPARE(fileBytes(db), damaged);
+    QVERIFY(!QFile::exists(db + ".damaged"));
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    QVERIFY(Maintenance::repairDatabase(db, Schema::File::Attendance, install.path("Backups")).isEmpty());
+}
+
+void TstStore::anotherProgramOnTheFileGoesOnWithTheRepairedFile() {
+    TestInstall install;
+    const QString db = install.attendanceDb();
+    fillAndDamage(db);
+    // another copy of the program has the file open, between two of its handlers
+    sqlite3* other = nullptr;
+    sqlite3_open(db.toUtf8().constData(), &other);
+    QCOMPARE(sqlite3_exec(other, "SELECT * FROM AbsenceCodes", nullptr, nullptr, nullptr), SQLITE_OK);
+    QVERIFY(Maintenance::repairDatabase(db, Schema::File::Attendance, install.path("Backups")).isEmpty());
+    QCOMPARE(sqlite3_exec(other, "INSERT INTO AbsenceCodes VALUES ('S', 'Sick')", nullptr, nullptr, nullptr),
+             SQLITE_OK);
+    sqlite3_close(other);
+    QCOMPARE(rows(db, "PRAGMA integrity_check").first().first().toString(), QStringLiteral("ok"));
+    QCOMPARE(scalar(db, "SELECT group_concat(Code) FROM AbsenceCodes").toString(), QStringLiteral("H,S"));
+    QVERIFY(scalar(db, "SELECT count(*) FROM Attendance").toInt() > 300);
 }
 
 void TstStore::repairOfAMissingFileIsAnError() {
     TestInstall install;
-    const auto errors = Maintenance::repairDatabase(install.path("Nothing.mdb"));
+    const auto errors = Maintenance::repairDatabase(install.path("Nothing.mdb"), Schema::File::Attendance,
+                                                    install.path("Backups"));
     QCOMPARE(errors.size(), 1);
     QVERIFY(errors.first().number != 0);
     QVERIFY(!QFile::exists(install.path("Nothing.mdb")));
     const QString text = install.path("Text.mdb");
     writeBytes(text, QByteArray(4096, 'x'));
-    QVERIFY(!Maintenance::repairDatabase(text).isEmpty());
+    QVERIFY(!Maintenance::repairDatabase(text, Schema::File::Attendance, install.path("Backups")).isEmpty());
     QCOMPARE(fileBytes(text), QByteArray(4096, 'x'));
 }
 
@@ -193,13 +241,16 @@ void TstStore::fileHeldByAScreenIsRefused() {
         Cursor held(QStringLiteral("AbsenceCodes"));
         held.setDatabaseName(install.attendanceDb());
         held.refresh();
-        const auto repair = Maintenance::repairDatabase(install.attendanceDb());
+        const auto repair = Maintenance::repairDatabase(install.attendanceDb(), Schema::File::Attendance,
+                                                        install.path("Backups"));
         QCOMPARE(repair.size(), 1);
         QVERIFY(repair.first().description.contains("in use by an open screen"));
         QVERIFY(!Maintenance::compactDatabase(install.attendanceDb(), install.path("Copy.mdb")).isEmpty());
         QVERIFY(!QFile::exists(install.path("Copy.mdb")));
     }
-    QVERIFY(Maintenance::repairDatabase(install.attendanceDb()).isEmpty());
+    QVERIFY(
+        Maintenance::repairDatabase(install.attendanceDb(), Schema::File::Attendance, install.path("Backups"))
+            .isEmpty());
     QVERIFY(Maintenance::compactDatabase(install.attendanceDb(), install.path("Copy.mdb")).isEmpty());
 }
 
