@@ -60,10 +60,10 @@ AttendanceDisp::AttendanceDisp(const QString& installDir, QWidget* parent) : Scr
     m_name->setFont(bold);
     placeTwips(m_name, 3960, 120, 3120, 300);
 
-    addLabelTwips(this, QStringLiteral("Employee Name Search"), 120, 540, 1800, 330);
+    addLabelTwips(this, QStringLiteral("Employee Name Search"), 120, 540, 2040, 330);
     m_employees = new SortedComboBox(this);
     m_employees->setObjectName(QStringLiteral("lstEmployee"));
-    placeTwips(m_employees, 1920, 540, 5040, 330);
+    placeTwips(m_employees, 2160, 540, 4800, 330);
 
     // the list: a column heading over the detail lines
     auto* heading = addLabelTwips(this, kListHeading, 120, 1020, 6840, 240);
