@@ -4,6 +4,11 @@
 
 // One include and one line per screen: the name its menu item opens, and how it is made.
 #include "help/corvathhelp.h"
+#include "help/stavrelhelpedit.h"
+// -- utility screens (includes)
+#include "app/stavrelcompact.h"
+#include "app/stavrelrepair.h"
+#include "settings/setdatabasepath.h"
 // -- personnel screens (includes)
 #include "personnel/personnel.h"
 // -- attendance screens (includes)
@@ -18,6 +23,15 @@
 void registerScreens() {
     using ScreenRegistry::registerScreen;
     registerScreen(QStringLiteral("CorvathHelp"), [](const QString& dir) { return new CorvathHelp(dir); });
+    registerScreen(QStringLiteral("StavrelHelpEdit"),
+                   [](const QString& dir) { return new StavrelHelpEdit(dir); });
+    // -- utility screens (lines)
+    registerScreen(QStringLiteral("StavrelRepair"),
+                   [](const QString& dir) { return new StavrelRepair(dir); });
+    registerScreen(QStringLiteral("StavrelCompact"),
+                   [](const QString& dir) { return new StavrelCompact(dir); });
+    registerScreen(QStringLiteral("SetDatabasePath"),
+                   [](const QString& dir) { return new SetDatabasePath(dir); });
     // -- personnel screens (lines)
     registerScreen(QStringLiteral("Personnel"), [](const QString& dir) { return new Personnel(dir); });
     // -- attendance screens (lines)

@@ -1,5 +1,6 @@
 #include "settings/settings.h"
 
+#include "platform/codepage.h"
 #include "platform/textfile.h"
 
 #include <QDir>
@@ -24,6 +25,11 @@ bool writeLine(const QString& installDir, const QString& file, const QString& li
 
 bool writeLines(const QString& installDir, const QString& file, const QStringList& lines, QString* error) {
     return TextFile::writeLines(path(installDir, file), lines, error);
+}
+
+bool fitsOneLine(const QString& text) {
+    return !text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n')) &&
+           fromWindows1252(toWindows1252(text)) == text;
 }
 
 QString departmentFilterText(const QString& line) {

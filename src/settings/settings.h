@@ -26,6 +26,10 @@ bool writeLine(const QString& installDir, const QString& file, const QString& li
 bool writeLines(const QString& installDir, const QString& file, const QStringList& lines,
                 QString* error = nullptr);
 
+// Whether a settings file can hold the text as its line and give it back unchanged: no
+// line end in it, and every character in the system's code page.
+bool fitsOneLine(const QString& text);
+
 // The department filter text of a ThisDepartment.ini line: every space becomes "*", and
 // "*" goes before and after ("SALES OFFICE" gives "*SALES*OFFICE*", "ALL" gives "*ALL*").
 QString departmentFilterText(const QString& line);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/screen.h"
+#include "store/maintenance.h"
+
+class QLabel;
+class QPushButton;
+class TextBox;
+
+// What the repair and compaction screens share: the warning to make a backup first, the
+// "Help" label, and the hidden fields txtPersonnel and txtAttendance, which each
+// activation fills with the two database paths of the settings, personnel first.
+class MaintenanceScreen : public Screen {
+    Q_OBJECT
+public:
+    static const QString kWarning;
+
+protected:
+    MaintenanceScreen(const QString& installDir, const QString& helpHeading);
+    void activate() override;
+
+    QString personnelPath() const;
+    QString attendancePath() const;
+    // One message box per engine error, in list order; true when there was none.
+    static bool reportErrors(const QList<Maintenance::EngineError>& errors);
+
+    QPushButton* m_action = nullptr;
+    QLabel* m_warning = nullptr;
+    QLabel* m_help = nullptr;
+
+private:
+    TextBox* m_personnel;
+    TextBox* m_attendance;
+};

@@ -1,0 +1,39 @@
+#include "app/stavrelcompact.h"
+
+#include "platform/cellfont.h"
+#include "platform/dialogs.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+
+const QString StavrelCompact::kPersonnelCopy = QStringLiteral("CompactVersionPersonnel.mdb");
+const QString StavrelCompact::kAttendanceCopy = QStringLiteral("CompactVersionAttendance.mdb");
+
+StavrelCompact::StavrelCompact(const QString& installDir)
+    : MaintenanceScreen(installDir, QStringLiteral("** Compact Databases **")) {
+    setObjectName(QStringLiteral("StavrelCompact"));
+    setWindowTitle(QStringLiteral("Compact Databases"));
+    resize(tw(2865), tw(2235));
+    QFont bold = formFont();
+    bold.setBold(true);
+    setFont(bold);
+    m_warning->setFont(bold);
+
+    m_action->setObjectName(QStringLiteral("cmdActionCompactDatabase"));
+    m_action->setText(QStringLiteral("Compact Database"));
+    placeTwips(m_action, 405, 90, 1935, 390);
+    onClick(m_action, &StavrelCompact::compactDatabase);
+    placeTwips(m_warning, 45, 555, 2775, 1350);
+    placeTwips(m_help, 120, 1950, 600, 240);
+}
+
+void StavrelCompact::compactDatabase() {
+    const QList<std::pair<QString, QString>> files{{personnelPath(), installPath(kPersonnelCopy)},
+                                                   {attendancePath(), installPath(kAttendanceCopy)}};
+    for (const auto& [path, copy] : files) {
+        QFile::remove(copy); // the copy of the run before; none on the first run
+        if (!reportErrors(Maintenance::compactDatabase(path, copy))) return;
+        Dialogs::message(path + QStringLiteral(" End of Compact procedure!"));
+    }
+}

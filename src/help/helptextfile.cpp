@@ -1,0 +1,47 @@
+#include "help/helptextfile.h"
+
+#include "platform/codepage.h"
+#include "platform/textfile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace HelpTextFile {
+
+Loaded load(const QString& path) {
+    Loaded loaded;
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        loaded.status = Loaded::Missing;
+        return loaded;
+    }
+    if (info.isFile() && info.size() > kEditLimit) {
+        loaded.status = Loaded::TooLarge;
+        return loaded;
+    }
+    QFile file(path);
+    if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
+        loaded.status = Loaded::Unreadable;
+        loaded.error = info.isDir() ? QStringLiteral("It is a folder.") : file.errorString();
+        return loaded;
+    }
+    file.close();
+    loaded.text = TextFile::readAllLines(path).join(QStringLiteral("\r\n"));
+    return loaded;
+}
+
+QByteArray savedBytes(const QString& text) {
+    return toWindows1252(text) + QByteArrayLiteral("\r\n");
+}
+
+QString editCaption(const QString& path) {
+    return QStringLiteral("Help Edit  ") + path;
+}
+
+QString savedCaption(const QString& path, const QTime& time) {
+    // "hh" with "AP" counts the hours of the 12-hour clock
+    return QStringLiteral("Help Edit ") + path + QStringLiteral(" - Saved ") +
+           time.toString(QStringLiteral("hh:mm AP"));
+}
+
+} // namespace HelpTextFile

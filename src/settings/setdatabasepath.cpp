@@ -1,0 +1,91 @@
+#include "settings/setdatabasepath.h"
+
+#include "platform/cellfont.h"
+#include "platform/dialogs.h"
+#include "platform/helplabel.h"
+#include "settings/settings.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+QLabel* pathLabel(QWidget* parent, const QString& name) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setStyleSheet(QStringLiteral("QLabel { background: white; color: black; border: 1px solid black; "
+                                        "padding-left: 2px; }"));
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+} // namespace
+
+SetDatabasePath::SetDatabasePath(const QString& installDir) : Screen(installDir) {
+    setObjectName(QStringLiteral("SetDatabasePath"));
+    setWindowTitle(QStringLiteral("Set Database Path"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedTwips(4995, 1950);
+    setFont(formFont());
+
+    addLabelTwips(this, QStringLiteral("Path for Attendance"), 120, 120, 2895, 285)
+        ->setObjectName(QStringLiteral("Label1"));
+    auto* attendance = new QPushButton(QStringLiteral("Change"), this);
+    attendance->setObjectName(QStringLiteral("cmdAttendance"));
+    placeTwips(attendance, 3840, 75, 1035, 375);
+    onClick(attendance, &SetDatabasePath::changeAttendance);
+    m_attendancePath = pathLabel(this, QStringLiteral("lblAttendancePath"));
+    placeTwips(m_attendancePath, 0, 495, 4995, 315);
+
+    addLabelTwips(this, QStringLiteral("Path for Personnel"), 120, 945, 2895, 285)
+        ->setObjectName(QStringLiteral("Label2"));
+    auto* personnel = new QPushButton(QStringLiteral("Change"), this);
+    personnel->setObjectName(QStringLiteral("cmdPersonnel"));
+    placeTwips(personnel, 3840, 900, 1035, 375);
+    onClick(personnel, &SetDatabasePath::changePersonnel);
+    m_personnelPath = pathLabel(this, QStringLiteral("lblPersonnelPath"));
+    placeTwips(m_personnelPath, 0, 1320, 4995, 315);
+
+    auto* help = new HelpLabel(this, QStringLiteral("** Set Database Path **"), this);
+    placeTwips(help, 120, 1665, 600, 255);
+}
+
+void SetDatabasePath::activate() {
+    m_attendancePath->setText(Settings::readFirstLine(installDir(), Settings::kAttendancePos));
+    m_personnelPath->setText(Settings::readFirstLine(installDir(), Settings::kPersonnelPos));
+    // a path longer than the label shows in full when the pointer rests on it
+    m_attendancePath->setToolTip(m_attendancePath->text());
+    m_personnelPath->setToolTip(m_personnelPath->text());
+}
+
+void SetDatabasePath::changeAttendance() {
+    change(m_attendancePath, Settings::kAttendanceDb, Settings::kAttendancePos);
+}
+
+void SetDatabasePath::changePersonnel() {
+    change(m_personnelPath, Settings::kPersonnelDb, Settings::kPersonnelPos);
+}
+
+void SetDatabasePath::change(QLabel* pathLabel, const QString& fileName, const QString& settingsFile) {
+    FileDialogRequest request;
+    // the dialog opens on the current file; only files of exactly that name are offered
+    request.fileName = pathLabel->text();
+    request.initDir = pathLabel->text();
+    request.filter = fileName + QStringLiteral(" |") + fileName;
+    const QString chosen = Dialogs::openFile(request);
+    if (chosen.isEmpty()) return;
+    // the settings file holds one line in the system's code page: a path it could not
+    // give back unchanged would point every screen at a file that is not there
+    if (!Settings::fitsOneLine(chosen)) {
+        Dialogs::error(QStringLiteral("The path \"%1\" holds characters that %2 cannot keep. Choose a "
+                                      "file whose folder and name use other characters.")
+                           .arg(chosen, settingsFile));
+        return;
+    }
+    QString error;
+    if (!Settings::writeLine(installDir(), settingsFile, chosen, &error)) {
+        Dialogs::error(QStringLiteral("The path could not be written to %1; it is as it was.\n\n%2")
+                           .arg(settingsFile, error));
+        return;
+    }
+    pathLabel->setText(chosen);
+    pathLabel->setToolTip(chosen);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/screen.h"
+
+class QLabel;
+
+// Shows the two database paths of AttendancePos.ini and PersonnelPos.ini and changes
+// either through the open-file dialog. Every screen takes a new path at its next
+// activation.
+class SetDatabasePath : public Screen {
+    Q_OBJECT
+public:
+    explicit SetDatabasePath(const QString& installDir);
+
+protected:
+    void activate() override;
+
+private:
+    void changeAttendance();
+    void changePersonnel();
+    void change(QLabel* pathLabel, const QString& fileName, const QString& settingsFile);
+
+    QLabel* m_attendancePath;
+    QLabel* m_personnelPath;
+};
