@@ -225,9 +225,14 @@ Nothing is listed for an unknown clock number, nor for a year whose holiday
 entitlement has not been stored on the Attendance Record screen.
 
 Print Record
-  "Print Record" prints the list, 38 lines to a page. Each page has a
-  heading with the clock number and year, the name, the codes listed and
-  the page number.
+  "Print Record" prints the list, 38 lines to a page, on your default
+  printer. Each page has a heading with the clock number and year, the
+  name, the codes listed and the page number. Where no printer is set up,
+  the pages are saved as one PDF file in your Documents folder, named after
+  the clock number and year, and a message tells you where it is.
+  Printing always starts at the first line and ends at the last entry;
+  afterwards the first blank line is selected, so a second press prints
+  nothing until you click one of the entries or list the year again.
 
 
 ==============================================================================

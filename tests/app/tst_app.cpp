@@ -68,6 +68,8 @@ void TstApp::eachMenuItemShowsOneWindow_data() {
     QTest::addColumn<QString>("screen");
     QTest::newRow("attendance records") << "mnuAttendanceRecords"
                                         << "Attendance";
+    QTest::newRow("attendance detail") << "mnuAttendanceDetail"
+                                       << "AttendanceDisp";
     QTest::newRow("department codes") << "mnuDepartments"
                                       << "Departments";
     QTest::newRow("attendance codes") << "mnuAttendanceCodes"
