@@ -1,0 +1,189 @@
+#include "app/personnelmenu.h"
+#include "platform/dialogs.h"
+#include "platform/screenregistry.h"
+#include "settings/settings.h"
+#include "store/schema.h"
+#include "testsupport.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+using namespace TestSupport;
+
+namespace {
+// The screen opened from the main menu, as a user opens it.
+Screen* openFromMenu(PersonnelMenu& menu) {
+    menuAction(&menu, "mnuSetDataBasePath")->trigger();
+    Screen* screen = ScreenRegistry::find("SetDatabasePath");
+    if (screen) QTest::qWaitForWindowActive(screen);
+    return screen;
+}
+
+QStringList items(QComboBox* box) {
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i)
+        out << box->itemText(i);
+    return out;
+}
+} // namespace
+
+class TstSetDatabasePath : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TestSupport::initTestCase(); }
+    void init() { TestSupport::init(); }
+    void cleanup() { TestSupport::cleanup(); }
+
+    void cancelChangesNothing_data();
+    void cancelChangesNothing();
+    void chosenFileReachesAScreenOpenedBefore_data();
+    void chosenFileReachesAScreenOpenedBefore();
+    void pathTheSettingsCannotHoldIsRefused_data();
+    void pathTheSettingsCannotHoldIsRefused();
+    void unwritableSettingsFileIsReported();
+};
+
+void TstSetDatabasePath::cancelChangesNothing_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<QString>("filter");
+    QTest::newRow("attendance") << "cmdAttendance"
+                                << "lblAttendancePath"
+                                << "AttendancePos.ini"
+                                << "Attendance.mdb |Attendance.mdb";
+    QTest::newRow("personnel") << "cmdPersonnel"
+                               << "lblPersonnelPath"
+                               << "PersonnelPos.ini"
+                               << "Personnel.mdb |Personnel.mdb";
+}
+
+void TstSetDatabasePath::cancelChangesNothing() {
+    QFETCH(QString, button);
+    QFETCH(QString, label);
+    QFETCH(QString, settings);
+    QFETCH(QString, filter);
+    TestInstall install;
+    const QByteArray before = fileBytes(install.path(settings));
+    PersonnelMenu menu(install.dir());
+    QVERIFY(showActive(&menu));
+    Screen* screen = openFromMenu(menu);
+    QVERIFY(screen);
+    QCOMPARE(screen->windowTitle(), QStringLiteral("Set Database Path"));
+    const QString shown = child<QLabel>(screen, label)->text();
+    QCOMPARE(shown, Settings::readFirstLine(install.dir(), settings));
+    QVERIFY(!shown.isEmpty());
+
+    Dialogs::queueFile(QString()); // Cancel
+    click(child<QPushButton>(screen, button));
+    QCOMPARE(Dialogs::records().size(), 1);
+    const DialogRecord asked = Dialogs::records().first();
+    QCOMPARE(asked.kind, DialogRecord::OpenFile);
+    QCOMPARE(asked.prompt, shown); // opens on the current file
+    QCOMPARE(asked.initDir, shown);
+    QCOMPARE(asked.filter, filter);
+    QCOMPARE(fileBytes(install.path(settings)), before);
+    QCOMPARE(child<QLabel>(screen, label)->text(), shown);
+}
+
+void TstSetDatabasePath::chosenFileReachesAScreenOpenedBefore_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("item");
+    QTest::newRow("attendance") << "cmdAttendance"
+                                << "AttendancePos.ini"
+                                << "lstCodes"
+                                << "Q";
+    QTest::newRow("personnel") << "cmdPersonnel"
+                               << "PersonnelPos.ini"
+                               << "lstEmployee"
+                               << "Zed";
+}
+
+void TstSetDatabasePath::chosenFileReachesAScreenOpenedBefore() {
+    QFETCH(QString, button);
+    QFETCH(QString, settings);
+    QFETCH(QString, list);
+    QFETCH(QString, item);
+    TestInstall install;
+    // copies of the two files in a folder of their own, told apart by one record each
+    QTemporaryDir elsewhere;
+    const QString otherFolder = elsewhere.path() + "/Shared Drive";
+    QVERIFY(QDir().mkpath(otherFolder));
+    const QString otherAttendance = otherFolder + "/Attendance.mdb";
+    const QString otherPersonnel = otherFolder + "/Personnel.mdb";
+    QVERIFY(Schema::createDatabase(otherAttendance, Schema::File::Attendance, nullptr));
+    QVERIFY(Schema::createDatabase(otherPersonnel, Schema::File::Personnel, nullptr));
+    exec(otherAttendance, "INSERT INTO AbsenceCodes VALUES ('Q', 'Quarantine')");
+    exec(otherPersonnel, "INSERT INTO Personnel (ClockNo, Surname, FirstNames) VALUES ('77', 'Zed', 'Ann')");
+    const QString chosen = settings.startsWith("A") ? otherAttendance : otherPersonnel;
+
+    PersonnelMenu menu(install.dir());
+    QVERIFY(showActive(&menu));
+    menuAction(&menu, "mnuAttendanceRecords")->trigger();
+    Screen* attendance = ScreenRegistry::find("Attendance");
+    QVERIFY(attendance && QTest::qWaitForWindowActive(attendance));
+    auto* box = child<QComboBox>(attendance, list);
+    QVERIFY(!items(box).join('|').contains(item));
+
+    Screen* screen = openFromMenu(menu);
+    QVERIFY(screen);
+    Dialogs::queueFile(chosen);
+    click(child<QPushButton>(screen, button));
+    QCOMPARE(fileBytes(install.path(settings)), chosen.toLatin1() + "\r\n");
+    QCOMPARE(
+        child<QLabel>(screen, button == "cmdAttendance" ? "lblAttendancePath" : "lblPersonnelPath")->text(),
+        chosen);
+
+    // the attendance screen, open all along, works on the new file from its next activation
+    QVERIFY(activate(attendance));
+    QVERIFY2(items(box).join('|').contains(item), qPrintable(items(box).join('|')));
+}
+
+void TstSetDatabasePath::pathTheSettingsCannotHoldIsRefused_data() {
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("outside the code page") << QString::fromUtf8("/tmp/Отдел/Attendance.mdb");
+    QTest::newRow("a line end in a folder name") << QStringLiteral("/tmp/a\nb/Attendance.mdb");
+}
+
+void TstSetDatabasePath::pathTheSettingsCannotHoldIsRefused() {
+    QFETCH(QString, chosen);
+    TestInstall install;
+    const QByteArray before = fileBytes(install.path("AttendancePos.ini"));
+    auto* screen = ScreenRegistry::show("SetDatabasePath", install.dir());
+    QVERIFY(showActive(screen));
+    const QString shown = child<QLabel>(screen, "lblAttendancePath")->text();
+    Dialogs::queueFile(chosen);
+    Dialogs::queueAnswer(MsgAnswer::Ok);
+    click(child<QPushButton>(screen, "cmdAttendance"));
+    QCOMPARE(Dialogs::records().size(), 2);
+    QCOMPARE(Dialogs::records().last().title, QStringLiteral("Error"));
+    QVERIFY(Dialogs::records().last().prompt.contains("AttendancePos.ini cannot keep"));
+    QCOMPARE(fileBytes(install.path("AttendancePos.ini")), before);
+    QCOMPARE(child<QLabel>(screen, "lblAttendancePath")->text(), shown);
+}
+
+void TstSetDatabasePath::unwritableSettingsFileIsReported() {
+    TestInstall install;
+    // a folder in the settings file's place: the file cannot be replaced
+    QVERIFY(QFile::remove(install.path("PersonnelPos.ini")));
+    QVERIFY(QDir().mkdir(install.path("PersonnelPos.ini")));
+    auto* screen = ScreenRegistry::show("SetDatabasePath", install.dir());
+    QVERIFY(showActive(screen));
+    QCOMPARE(child<QLabel>(screen, "lblPersonnelPath")->text(), QString());
+    Dialogs::queueFile(install.personnelDb());
+    Dialogs::queueAnswer(MsgAnswer::Ok);
+    click(child<QPushButton>(screen, "cmdPersonnel"));
+    QCOMPARE(Dialogs::records().last().title, QStringLiteral("Error"));
+    QVERIFY(Dialogs::records().last().prompt.startsWith("The path could not be written to PersonnelPos.ini"));
+    QCOMPARE(child<QLabel>(screen, "lblPersonnelPath")->text(), QString());
+    QVERIFY(QFileInfo(install.path("PersonnelPos.ini")).isDir());
+}
+
+QTEST_MAIN(TstSetDatabasePath)
+#include "tst_setdatabasepath.moc"
