@@ -150,6 +150,7 @@ private slots:
     void printSelection();
     void printNothing();
     void printedPdfHoldsText();
+    void printFailureIsSaid();
 
 private:
     std::unique_ptr<QTemporaryDir> m_pdfFolder;
@@ -541,6 +542,24 @@ void TstDetail::printedPdfHoldsText() {
             body << trimmedRight(l);
         QCOMPARE(body, expected);
     }
+}
+
+// A report that cannot be written is said under "Error"; the listing stays.
+void TstDetail::printFailureIsSaid() {
+    Office o;
+    o.standard();
+    o.entitlement(30);
+    QVERIFY(o.open());
+    o.find("1234");
+    const QString file = m_pdfFolder->filePath("not a folder");
+    writeBytes(file, "x");
+    Printing::setPdfFolderForTests(file + "/reports");
+    Dialogs::queueAnswer(MsgAnswer::Ok);
+    click(o.get<QPushButton>("cmdPrintScreen"));
+    QVERIFY2(
+        prompts().last().startsWith("Error|The report could not be printed: The file " + file + "/reports/"),
+        qPrintable(prompts().last()));
+    QCOMPARE(o.lines().size(), 15);
 }
 
 QTEST_MAIN(TstDetail)
