@@ -19,7 +19,7 @@ StavrelRepair::StavrelRepair(const QString& installDir)
     m_action->setText(QStringLiteral("Action Repair"));
     placeTwips(m_action, 480, 90, 1935, 390);
     onClick(m_action, &StavrelRepair::actionRepair);
-    placeTwips(m_warning, 45, 555, 2850, 1275);
+    placeTwips(m_warning, 45, 540, 2850, 1320);
     placeTwips(m_help, 120, 1890, 600, 240);
 }
 
