@@ -78,6 +78,14 @@ void TstApp::eachMenuItemShowsOneWindow_data() {
                                        << "StandardComments";
     QTest::newRow("year setup") << "mnyYears"
                                 << "YearSetup";
+    QTest::newRow("help edit") << "mnuHelpEdit"
+                               << "StavrelHelpEdit";
+    QTest::newRow("databases repair") << "mnuDataBaseRepair"
+                                      << "StavrelRepair";
+    QTest::newRow("compact database") << "mnuCompactDatabase"
+                                      << "StavrelCompact";
+    QTest::newRow("set database path") << "mnuSetDataBasePath"
+                                       << "SetDatabasePath";
 }
 
 void TstApp::eachMenuItemShowsOneWindow() {
