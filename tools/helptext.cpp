@@ -25,9 +25,10 @@ Every screen has a "Help" label in its lower left corner. Clicking it opens
 this text at the section for that screen. The Help item of the main menu
 opens the text at the top. Scroll up and down to read the other sections.
 
-The text can be changed with Utilities, Help Edit. Keep the section
-headings exactly as they are, because each screen finds its section by its
-heading, and do not repeat a heading anywhere else in the text.
+The text can be changed with Utilities, Help Edit (see "Editing this help
+text" at the end). Keep the section headings exactly as they are, because
+each screen finds its section by its heading, and do not repeat a heading
+anywhere else in the text.
 
 The main window
 ---------------
@@ -57,6 +58,8 @@ Contents
    8. Set Database Path          Utilities, Set Database Path
    9. Repair Databases           Utilities, Databases Repair
   10. Compact Databases          Utilities, Compact Database
+  11. Where the data is kept, and backups
+  12. Editing this help text     Utilities, Help Edit
 
 Starting with a new installation
 --------------------------------
@@ -343,13 +346,22 @@ This screen shows where the two database files are: Attendance.mdb holds
 the attendance entries, absence codes, departments and year profiles, and
 Personnel.mdb the employee records.
 
-To use other copies of them, for example on a shared drive, press "Change"
-beside the file and choose it in the file dialog; only files of exactly
-that name are offered. Cancel keeps the path as it was.
+To use other copies of them, for example on a shared drive:
+  1. Press "Change" beside "Path for Attendance" or "Path for Personnel".
+  2. The file dialog opens on the file in use. Go to the folder of the
+     other copy; only files of exactly that name are offered.
+  3. Choose the file and press Open. The new path shows on this screen at
+     once. Cancel keeps the path as it was.
 
-Each screen uses the new path from the next time you switch to it. The
-chosen file is not checked, so make sure that it is a copy of the right
-database.
+Each screen works on the new file from the next time you switch to it,
+also a screen that was open already. The chosen file is not checked, so
+make sure that it is a copy of the right database. A folder or file name
+with characters that the settings file cannot keep (letters of other
+alphabets, for example) is refused with a message; rename the folder or
+choose another one.
+
+The two paths are kept in the files AttendancePos.ini and PersonnelPos.ini
+in the installation folder, one line each.
 
 
 ==============================================================================
@@ -358,16 +370,35 @@ database.
 Opened from: Utilities, Databases Repair.
 
 IMPORTANT: make a backup copy of Personnel.mdb and Attendance.mdb before
-you run a repair.
+you run a repair (see "Where the data is kept, and backups" below).
+
+Use a repair when a screen reports that a database file is damaged ("not a
+sound database file", "database disk image is malformed").
 
 "Action Repair" repairs the personnel database and then the attendance
 database, in place, at the paths shown on the Set Database Path screen. A
-message names each file when its repair has finished. If a repair fails,
-its errors are shown one by one and the repair stops there; the other
-database is then left as it is.
+message names each file when its repair has finished.
+
+  - Before a file is checked, a dated copy of it is put into the folder
+    Backups of the installation folder, for example
+    Personnel-20071225-143005-120.mdb for a copy made on 25 December 2007
+    at 14:30:05. The newest ten copies of each file are kept there; older
+    ones are deleted.
+  - A sound file is left exactly as it was.
+  - A damaged file is rebuilt from every record that can still be read.
+    Records on a damaged part of the file are lost from the rebuilt file,
+    so check the records afterwards. The damaged file itself is kept
+    beside it as Personnel.mdb.damaged or Attendance.mdb.damaged.
+
+If a repair fails, a message "Repair unsuccessful!" shows the error number
+and what went wrong, one message for each error, and the repair stops
+there: the other database is then left as it is. A file that is missing,
+is not a database or is read-only cannot be repaired.
 
 Close the other screens first: a database that another screen is using
-cannot be repaired.
+cannot be repaired. If someone else is working on the same file on
+another computer, the repair waits a moment for them, and reports the
+file as locked if they go on; try again later.
 
 
 ==============================================================================
@@ -377,6 +408,9 @@ Opened from: Utilities, Compact Database.
 
 IMPORTANT: make a backup copy of Personnel.mdb and Attendance.mdb before
 you compact them.
+
+A database file keeps the room of deleted records. Compacting writes a
+copy of it without that room, which is smaller and quicker to read.
 
 "Compact Database" writes a compacted copy of each database into the
 installation folder: CompactVersionPersonnel.mdb and
@@ -390,6 +424,60 @@ in the place of the live file.
 
 Close the other screens first: a database that another screen is using
 cannot be compacted.
+
+
+==============================================================================
+Where the data is kept, and backups
+==============================================================================
+Everything the program keeps is in two database files and a few small
+files of the installation folder, the folder Stavrel in your data folder
+(on Linux: .local/share/Stavrel in your home folder):
+
+  Personnel.mdb, Attendance.mdb   the two databases, unless Set Database
+                                  Path points elsewhere
+  *.ini                           the settings: the database paths, the
+                                  year and department shown, the standard
+                                  comments, the last help topic
+  CorvathHelp.txt                 this help text
+  Backups                         the dated copies made by each repair
+  CompactVersion*.mdb             the copies written by Compact Database
+
+Backing up
+  1. Close every window of the program, so that nothing is half saved.
+  2. Look up the two database paths on the Set Database Path screen.
+  3. Copy Personnel.mdb and Attendance.mdb from there to a safe place,
+     such as another drive or a memory stick, into a folder named with
+     the date. Copy the installation folder as well to keep the settings,
+     the standard comments and the help text.
+  Back up at the end of every working week, and before a repair.
+
+Restoring
+  Close the program, then copy the saved Personnel.mdb and Attendance.mdb
+  back over the live files. A copy from the Backups folder is restored the
+  same way, after renaming it to Personnel.mdb or Attendance.mdb. Every
+  change made since the copy was taken is lost.
+
+
+==============================================================================
+Editing this help text
+==============================================================================
+Opened from: Utilities, Help Edit.
+
+The window shows the whole help text, CorvathHelp.txt in the installation
+folder, ready to be changed like any text. The title bar shows the file.
+
+  - Press "Save", or the Esc key, to save. The title bar then shows the
+    time of saving, for example "- Saved 02:05 PM".
+  - The text is loaded again each time you switch to this window, so save
+    before you click another window, the help window included, or your
+    changes are lost.
+  - A help text larger than 65000 characters is not opened: the message
+    "The file is too large to open." shows instead. Shorten the text with
+    another editor.
+  - Keep each section heading on a line of its own, exactly as it is, and
+    do not write the three letters A, l, l in that order with a capital A
+    anywhere: the Help item of the main menu opens the text at the last
+    line that holds them.
 )HELP";
 
 } // namespace

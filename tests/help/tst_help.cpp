@@ -1,5 +1,6 @@
 #include "app/personnelmenu.h"
 #include "help/corvathhelp.h"
+#include "platform/helplabel.h"
 #include "platform/screenregistry.h"
 #include "platform/sortedboxes.h"
 #include "platform/textfile.h"
@@ -7,6 +8,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QRegularExpression>
+#include <QScrollBar>
 
 using namespace TestSupport;
 
@@ -23,6 +26,11 @@ private slots:
     void viewerOpensAtTheHeadingOnEveryActivation();
     void helpMenuShowsOneViewer();
     void missingFilesShowNothing();
+    void viewerOpensAtTheLastLineHoldingTheHeading_data();
+    void viewerOpensAtTheLastLineHoldingTheHeading();
+    void everyHelpLabelOpensItsSection_data();
+    void everyHelpLabelOpensItsSection();
+    void helpFromAnotherScreenBringsTheOpenViewerToItsSection();
 };
 
 void TstHelp::headingLine_data() {
@@ -86,6 +94,107 @@ void TstHelp::missingFilesShowNothing() {
     auto* viewer = new CorvathHelp(install.dir());
     QVERIFY(showActive(viewer));
     QCOMPARE(child<SortedListBox>(viewer, "lstCorvathHelp")->count(), 0);
+}
+
+void TstHelp::viewerOpensAtTheLastLineHoldingTheHeading_data() {
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QList<int>>("headingLines");
+    QTest::addColumn<int>("top");
+    QTest::newRow("contents, then the section") << 200 << QList<int>{5, 120} << 120;
+    QTest::newRow("only line 0") << 200 << QList<int>{0} << 0;
+    QTest::newRow("none") << 200 << QList<int>{} << 0;
+    QTest::newRow("past 32767 lines") << 40000 << QList<int>{3, 35000} << 35000;
+}
+
+void TstHelp::viewerOpensAtTheLastLineHoldingTheHeading() {
+    QFETCH(int, lines);
+    QFETCH(QList<int>, headingLines);
+    QFETCH(int, top);
+    TestInstall install;
+    QStringList text;
+    for (int i = 0; i < lines; ++i)
+        text << QStringLiteral("line %1 of the year setup").arg(i); // case counts: no match
+    for (int line : headingLines)
+        text[line] = QStringLiteral("  ** Year Setup ** (section %1)").arg(line);
+    QVERIFY(TextFile::writeLines(install.path("CorvathHelp.txt"), text));
+    QVERIFY(TextFile::writeLines(install.path("HelpModuleItem.ini"), {"** Year Setup **"}));
+    auto* viewer = ScreenRegistry::show("CorvathHelp", install.dir());
+    QVERIFY(showActive(viewer));
+    auto* list = child<SortedListBox>(viewer, "lstCorvathHelp");
+    QCOMPARE(list->count(), lines);
+    QCOMPARE(list->topIndex(), top);
+    QCOMPARE(list->list(top), text[top]);
+}
+
+void TstHelp::everyHelpLabelOpensItsSection_data() {
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("heading");
+    QTest::newRow("personnel") << "Personnel"
+                               << "** Personnel Records **";
+    QTest::newRow("attendance") << "Attendance"
+                                << "** Attendance Record **";
+    QTest::newRow("attendance detail") << "AttendanceDisp"
+                                       << "** Attendance Detail Record **";
+    QTest::newRow("absence codes") << "AbsenceCodes"
+                                   << "** Absence Codes **";
+    QTest::newRow("departments") << "Departments"
+                                 << "** Departments **";
+    QTest::newRow("year setup") << "YearSetup"
+                                << "** Year Setup **";
+    QTest::newRow("standard comments") << "StandardComments"
+                                       << "** Standard Comments **";
+    QTest::newRow("set database path") << "SetDatabasePath"
+                                       << "** Set Database Path **";
+    QTest::newRow("repair") << "StavrelRepair"
+                            << "** Repair Databases **";
+    QTest::newRow("compact") << "StavrelCompact"
+                             << "** Compact Databases **";
+}
+
+void TstHelp::everyHelpLabelOpensItsSection() {
+    QFETCH(QString, screen);
+    QFETCH(QString, heading);
+    TestInstall install(true);
+    Screen* window = ScreenRegistry::show(screen, install.dir());
+    QVERIFY(showActive(window));
+    auto* label = child<HelpLabel>(window, "Help");
+    QVERIFY(label && label->isVisible());
+    QCOMPARE(label->text(), QStringLiteral("Help"));
+    QVERIFY(label->font().bold() || label->styleSheet().contains("bold"));
+    QVERIFY(window->rect().contains(label->geometry()));
+    click(label);
+    QCOMPARE(fileBytes(install.path("HelpModuleItem.ini")), heading.toLatin1() + "\r\n");
+    auto* viewer = ScreenRegistry::find("CorvathHelp");
+    QVERIFY(viewer && QTest::qWaitForWindowActive(viewer));
+    // the setup program's help text has a section for the screen, opened at its heading
+    auto* list = child<SortedListBox>(viewer, "lstCorvathHelp");
+    const QStringList text = TextFile::readAllLines(install.path("CorvathHelp.txt"));
+    const int line = int(text.lastIndexOf(QRegularExpression(QRegularExpression::escape(heading))));
+    QVERIFY(line > 0);
+    QCOMPARE(text[line].trimmed(), heading);
+    // at the top, or as near as the list scrolls for the last section
+    const bool atEnd = list->verticalScrollBar()->value() == list->verticalScrollBar()->maximum();
+    QVERIFY(list->topIndex() == line || (atEnd && list->topIndex() < line));
+    QVERIFY(list->viewport()->rect().contains(list->visualItemRect(list->item(line))));
+}
+
+void TstHelp::helpFromAnotherScreenBringsTheOpenViewerToItsSection() {
+    TestInstall install;
+    Screen* years = ScreenRegistry::show("YearSetup", install.dir());
+    QVERIFY(showActive(years));
+    click(child<HelpLabel>(years, "Help"));
+    auto* viewer = ScreenRegistry::find("CorvathHelp");
+    QVERIFY(viewer && QTest::qWaitForWindowActive(viewer));
+    auto* list = child<SortedListBox>(viewer, "lstCorvathHelp");
+    QCOMPARE(list->list(list->topIndex()), QStringLiteral("** Year Setup **"));
+    list->setTopIndex(0); // the user scrolls away
+
+    Screen* departments = ScreenRegistry::show("Departments", install.dir());
+    QVERIFY(showActive(departments));
+    click(child<HelpLabel>(departments, "Help"));
+    QCOMPARE(ScreenRegistry::find("CorvathHelp"), viewer);
+    QVERIFY(QTest::qWaitForWindowActive(viewer));
+    QCOMPARE(list->list(list->topIndex()), QStringLiteral("** Departments **"));
 }
 
 QTEST_MAIN(TstHelp)
