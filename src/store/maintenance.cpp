@@ -154,6 +154,16 @@ QList<IndexStatement> indexStatements(Schema::File kind) {
     return out;
 }
 
+// Which of the system's two files the damaged one is, told by its own tables, so that a
+// path that names the other file (both settings pointing at one file) loses no table;
+// the caller's kind when the file names none of them.
+Schema::File kindOf(sqlite3* damaged, Schema::File fallback) {
+    for (const char* table : {"Attendance", "AbsenceCodes", "Departments", "Years"})
+        if (!columnsOf(damaged, QString::fromLatin1(table)).isEmpty()) return Schema::File::Attendance;
+    if (!columnsOf(damaged, QStringLiteral("Personnel")).isEmpty()) return Schema::File::Personnel;
+    return fallback;
+}
+
 // Copies every record that can still be read from damaged into a new file at target,
 // made with the tables and indexes of the file's kind. A record keeps its rowid, so the
 // tables keep their order.
@@ -303,7 +313,7 @@ QList<EngineError> repairDatabase(const QString& path, Schema::File kind, const 
     const qint64 counter = changeCounter(path);
     const QString rebuilt = path + QStringLiteral(".rebuilt");
     QFile::remove(rebuilt);
-    if (auto errors = rebuild(db.get(), kind, rebuilt); !errors.isEmpty()) {
+    if (auto errors = rebuild(db.get(), kindOf(db.get(), kind), rebuilt); !errors.isEmpty()) {
         QFile::remove(rebuilt);
         return errors;
     }

@@ -17,7 +17,8 @@ struct EngineError {
 // Repairs the file in place. The file is held locked against other programs' writes
 // throughout, and a dated safety copy of it goes into backupsFolder first. A file that
 // passes the integrity check is left as it was. A file that fails is rebuilt with the
-// tables and indexes of its kind from every record that can still be read; the damaged
+// tables and indexes of its kind (told by the tables it holds, else the kind given) from
+// every record that can still be read; the damaged
 // file is kept beside it as "<name>.damaged", and the rebuilt records are written over
 // the file in one transaction, so that the file is either wholly the old one or wholly
 // the rebuilt one. Only the system's own statements run: nothing stored in the damaged

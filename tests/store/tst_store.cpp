@@ -13,6 +13,8 @@
 
 using namespace TestSupport;
 
+Q_DECLARE_METATYPE(Schema::File)
+
 class TstStore : public QObject {
     Q_OBJECT
 
@@ -26,6 +28,7 @@ private slots:
     void handlerFailureStoresNothingOfIt();
     void lockHeldByAnotherProgramIsReported();
     void repairOfASoundFile();
+    void repairRebuildsADamagedFile_data();
     void repairRebuildsADamagedFile();
     void repairOfAFileLockedByAnotherProgramChangesNothing();
     void anotherProgramOnTheFileGoesOnWithTheRepairedFile();
@@ -156,11 +159,19 @@ void fillAndDamage(const QString& db) {
 }
 } // namespace
 
+void TstStore::repairRebuildsADamagedFile_data() {
+    QTest::addColumn<Schema::File>("named");
+    QTest::newRow("as the attendance file") << Schema::File::Attendance;
+    // both settings pointing at the attendance file: its tables are kept all the same
+    QTest::newRow("as the personnel file") << Schema::File::Personnel;
+}
+
 void TstStore::repairRebuildsADamagedFile() {
+    QFETCH(Schema::File, named);
     TestInstall install;
     const QString db = install.attendanceDb();
     fillAndDamage(db);
-    const auto errors = Maintenance::repairDatabase(db, Schema::File::Attendance, install.path("Backups"));
+    const auto errors = Maintenance::repairDatabase(db, named, install.path("Backups"));
     QVERIFY2(errors.isEmpty(), errors.isEmpty() ? "" : qPrintable(errors.first().description));
     QVERIFY(QFile::exists(db + ".damaged"));
     QVERIFY(!QFile::exists(db + ".rebuilt"));
