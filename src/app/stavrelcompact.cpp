@@ -3,7 +3,6 @@
 #include "platform/cellfont.h"
 #include "platform/dialogs.h"
 
-#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 
@@ -32,8 +31,7 @@ void StavrelCompact::compactDatabase() {
     const QList<std::pair<QString, QString>> files{{personnelPath(), installPath(kPersonnelCopy)},
                                                    {attendancePath(), installPath(kAttendanceCopy)}};
     for (const auto& [path, copy] : files) {
-        QFile::remove(copy); // the copy of the run before; none on the first run
-        if (!reportErrors(Maintenance::compactDatabase(path, copy))) return;
+        if (!reportErrors(Maintenance::replaceCompactedCopy(path, copy))) return;
         Dialogs::message(path + QStringLiteral(" End of Compact procedure!"));
     }
 }

@@ -10,6 +10,7 @@
 #include <QSet>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <memory>
@@ -354,6 +355,20 @@ QList<EngineError> compactDatabase(const QString& source, const QString& target)
         return {error};
     }
     return {};
+}
+
+QList<EngineError> replaceCompactedCopy(const QString& source, const QString& target) {
+    struct stat a {
+    }, b{};
+    if (::stat(QFile::encodeName(source).constData(), &a) == 0 &&
+        ::stat(QFile::encodeName(target).constData(), &b) == 0 && a.st_dev == b.st_dev &&
+        a.st_ino == b.st_ino)
+        return {
+            {SQLITE_CANTOPEN, QStringLiteral("The database file \"%1\" is the compacted copy \"%2\" itself, "
+                                             "so it cannot be compacted into it; it is left as it is.")
+                                  .arg(source, target)}};
+    QFile::remove(target);
+    return compactDatabase(source, target);
 }
 
 } // namespace Maintenance

@@ -29,4 +29,9 @@ QList<EngineError> repairDatabase(const QString& path, Schema::File kind, const 
 // not changed; a failed run leaves no target behind.
 QList<EngineError> compactDatabase(const QString& source, const QString& target);
 
+// Deletes the compacted copy of the run before at target (none is no error), then writes
+// a new one from source. A target that is the source file itself is refused: deleting it
+// would destroy the live file.
+QList<EngineError> replaceCompactedCopy(const QString& source, const QString& target);
+
 } // namespace Maintenance

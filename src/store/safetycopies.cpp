@@ -90,8 +90,11 @@ void prune(const QString& liveFile, const QString& folder, int keep) {
     for (const QString& name : names)
         if (pattern.match(name).hasMatch()) copies << name;
     // the dated names sort oldest first
-    for (qsizetype i = 0; i + keep < copies.size(); ++i)
-        QFile::remove(QDir(folder).filePath(copies[i]));
+    const QString live = QFileInfo(liveFile).canonicalFilePath();
+    for (qsizetype i = 0; i + keep < copies.size(); ++i) {
+        const QString copy = QDir(folder).filePath(copies[i]);
+        if (QFileInfo(copy).canonicalFilePath() != live) QFile::remove(copy); // never the live file
+    }
 }
 
 } // namespace SafetyCopies

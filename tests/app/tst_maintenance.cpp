@@ -64,6 +64,7 @@ private slots:
     void safetyCopiesKeepTheNewestTen();
     void compactionWritesBothCopies();
     void compactionStopsAtTheFirstFailure();
+    void liveFileInTheCopysPlaceIsNotCompacted();
 };
 
 void TstMaintenance::screensShowTheWarning_data() {
@@ -316,6 +317,26 @@ void TstMaintenance::compactionStopsAtTheFirstFailure() {
     // steps were not done
     QVERIFY(!QFile::exists(install.path("CompactVersionPersonnel.mdb")));
     QCOMPARE(fileBytes(attendanceCopy), QByteArray("copy of the run before"));
+}
+
+void TstMaintenance::liveFileInTheCopysPlaceIsNotCompacted() {
+    TestInstall install;
+    // the personnel setting names the compacted copy's own place
+    const QString copy = install.path("CompactVersionPersonnel.mdb");
+    QVERIFY(QFile::copy(install.personnelDb(), copy));
+    exec(copy, "INSERT INTO Personnel (ClockNo, Surname) VALUES ('1', 'Bell')");
+    const QByteArray live = fileBytes(copy);
+    QVERIFY(Settings::writeLine(install.dir(), Settings::kPersonnelPos, copy));
+    Screen* screen = ScreenRegistry::show("StavrelCompact", install.dir());
+    QVERIFY(showActive(screen));
+    clickCompact(screen, 1);
+    QCOMPARE(prompts(),
+             QStringList{failure(14, QStringLiteral("The database file \"%1\" is the compacted copy "
+                                                    "\"%1\" itself, so it cannot be compacted into "
+                                                    "it; it is left as it is.")
+                                         .arg(copy))});
+    QCOMPARE(fileBytes(copy), live);
+    QVERIFY(!QFile::exists(install.path("CompactVersionAttendance.mdb")));
 }
 
 QTEST_MAIN(TstMaintenance)
