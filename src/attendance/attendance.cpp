@@ -12,6 +12,7 @@
 #include "platform/helplabel.h"
 #include "platform/sortedboxes.h"
 #include "platform/textbox.h"
+#include "reference/referencerules.h"
 #include "settings/settings.h"
 
 #include <QCheckBox>
@@ -337,7 +338,10 @@ void Attendance::activate() {
     Cursor::openAll({m_personnel, m_personnelFind},
                     Settings::readFirstLine(installDir(), Settings::kPersonnelPos));
     const QString filterLine = Settings::readFirstLine(installDir(), Settings::kThisDepartment);
-    m_thisYear->setText(Settings::readFirstLine(installDir(), Settings::kThisYear));
+    // a year setting that is not two digits (written by another program, or noise) is
+    // shown as no year at all, and so never becomes a year of the tables
+    const QString yy = Settings::readFirstLine(installDir(), Settings::kThisYear);
+    m_thisYear->setText(ReferenceRules::checkYear(yy) == ReferenceRules::YearInput::Valid ? yy : QString());
 
     for (TextBox* profile : std::as_const(m_profileLines))
         profile->setEnabled(false);
@@ -438,7 +442,8 @@ void Attendance::loadYearData(QString key) {
     m_years->setIndex(QStringLiteral("YearID"));
     m_years->seek(QStringLiteral("="), yy);
     bool haveProfile = !m_years->noMatch();
-    if (!haveProfile && clockNo.isEmpty() && !yy.isEmpty()) {
+    if (!haveProfile && clockNo.isEmpty() &&
+        ReferenceRules::checkYear(yy) == ReferenceRules::YearInput::Valid) {
         m_years->addNew();
         m_yearsId->setText(yy);
         m_years->seek(QStringLiteral("="), yy);
@@ -579,9 +584,15 @@ void Attendance::validateHoursLeave(bool& cancel) {
 }
 
 void Attendance::ammendClicked() {
-    if (runHandler([this] { ammendRecord(); })) return;
-    // Nothing of the failed click was stored: show the year as the tables hold it, and
-    // give the entry row back for another try.
+    bool conflict = false;
+    if (runHandler([&] { conflict = !ammendRecord(); }) && !conflict) return;
+    // Nothing of the click was stored: show the year as the tables hold it, and give the
+    // entry row back for another try (the entitlement too, unless another program's
+    // entitlement is what stopped the click)
+    reloadKeepingEntryRow(!conflict);
+}
+
+void Attendance::reloadKeepingEntryRow(bool keepEntitlement) {
     const QString from = m_dateFrom->text(), to = m_dateTo->text(), code = m_code->text(),
                   hours = m_hoursLeave->text(), comment = m_comment->text(),
                   entitlement = m_entitlement->text();
@@ -594,19 +605,19 @@ void Attendance::ammendClicked() {
     m_code->setText(code);
     m_hoursLeave->setText(hours);
     m_comment->setText(comment);
-    m_entitlement->setText(entitlement);
+    if (keepEntitlement) m_entitlement->setText(entitlement);
     m_dateEnter->setChecked(toggle);
 }
 
-void Attendance::ammendRecord() {
+bool Attendance::ammendRecord() {
     const QString key = m_attendanceKey->text();
     if (key.isEmpty()) {
         Dialogs::error(QStringLiteral("No Record ID Entered"));
-        return;
+        return true;
     }
     if (key.startsWith(QLatin1Char('/'))) {
         Dialogs::error(QStringLiteral("No Employee ID Entered"));
-        return;
+        return true;
     }
     // the entitlement is stored as a number: an empty figure is 0, anything else must
     // be one before anything is stored
@@ -614,42 +625,45 @@ void Attendance::ammendRecord() {
         m_entitlement->setText(QStringLiteral("0"));
     } else if (!AppLocale::isNumeric(m_entitlement->text())) {
         Dialogs::error(QStringLiteral("Holiday Entitlement must be numeric"));
-        return;
+        return true;
     }
 
+    // the write lock before the look-ups: no other copy can store a day of this range
+    // between the look-up that finds it free and the write that adds it
+    m_attendance->beginWrite();
     YearCalendar cal = calendar();
-    storeEntitlement(cal);
+    if (!storeEntitlement(cal)) return false;
     showCalendar(cal);
 
     const QString from = m_dateFrom->text();
     const QString to = m_dateTo->text();
-    if (from.isEmpty() && to.isEmpty()) return;
+    if (from.isEmpty() && to.isEmpty()) return true;
     if (from.isEmpty()) {
         Dialogs::error(QStringLiteral("No First Date Entered"));
-        return;
+        return true;
     }
     if (to.isEmpty()) {
         Dialogs::error(QStringLiteral("No Last Date Entered"));
-        return;
+        return true;
     }
     for (const QString& date : {from, to}) {
         const QString message = dateCheck(date);
         if (!message.isEmpty()) {
             Dialogs::error(message);
-            return;
+            return true;
         }
     }
     if (m_code->text() == kRemoved) {
         Dialogs::error(
             QStringLiteral("\"%\" only marks an entry removed since the year was loaded and cannot be "
                            "stored as a code. Please choose a code from the list."));
-        return;
+        return true;
     }
     if (m_code->text().isEmpty()) {
         if (Dialogs::message(QStringLiteral("Do you really want to Delete these entries"),
                              MsgButtons::OkCancel, MsgIcon::None, false,
                              QStringLiteral("CAUTION")) != MsgAnswer::Ok)
-            return;
+            return true;
         m_code->setText(QStringLiteral(" "));
     }
 
@@ -657,17 +671,42 @@ void Attendance::ammendRecord() {
     for (const DayMonth& date : days)
         updateData(cal, date.day, date.month);
     showCalendar(cal);
+    return true;
 }
 
-void Attendance::storeEntitlement(YearCalendar& cal) {
+bool Attendance::storeEntitlement(YearCalendar& cal) {
     const QString key = m_attendanceKey->text();
     const QString yy = m_yearx->text();
     const QString entitlementId = entitlementKey(clockNoOfYearKey(key), yy);
     // sought even when the working copy says there is none, so that an entry stored
-    // meanwhile is overwritten, and one removed meanwhile is added again
+    // meanwhile is found, and one removed meanwhile is added again
     m_attendance->setIndex(QStringLiteral("AttendanceID"));
     m_attendance->seek(QStringLiteral("="), entitlementId);
-    if (m_attendance->noMatch()) m_attendance->addNew();
+    const bool found = !m_attendance->noMatch();
+    const QString loaded = cal.entitlementCopy; // empty: none was stored at the load
+    const bool changedHere = figureValue(cal.entitlement) != figureValue(loaded);
+    if (found) {
+        const QString stored = m_hoursLeavex->text();
+        const bool changedElsewhere = loaded.isEmpty() || figureValue(stored) != figureValue(loaded);
+        if (changedElsewhere && changedHere) {
+            Dialogs::error(
+                QStringLiteral("The holiday entitlement of %1 was changed to %2 by another user "
+                               "after this year was shown here.\n\nYour entitlement of %3 and the "
+                               "rest of this amendment were not stored. The year is shown again as "
+                               "it is stored now: please check the entitlement and amend again.")
+                    .arg(key, stored.isEmpty() ? QStringLiteral("0") : stored, cal.entitlement));
+            return false;
+        }
+        if (!changedHere) {
+            // the stored figure stands, whoever changed it last
+            cal.entitlement = stored.isEmpty() ? QStringLiteral("0") : stored;
+            cal.entitlementCopy = cal.entitlement;
+            cal.applyEntitlement(cal.entitlement);
+            return true;
+        }
+    } else {
+        m_attendance->addNew();
+    }
     cal.entitlementCopy = cal.entitlement;
     m_attId->setText(entitlementId);
     m_clockNoYear->setText(key);
@@ -676,6 +715,7 @@ void Attendance::storeEntitlement(YearCalendar& cal) {
     m_hoursLeavex->setText(cal.entitlement);
     cal.applyEntitlement(cal.entitlement);
     m_attendance->refresh();
+    return true;
 }
 
 void Attendance::writeDayFields(const QString& entryId, const QString& code) {
@@ -743,6 +783,9 @@ void Attendance::outputToFile() {
         ~ProgressBack() { bar->setValue(0); }
     } progressBack{m_progress};
 
+    // one state of both files for the whole walk, whatever another copy stores meanwhile
+    m_attendance->beginRead();
+    m_personnelFind->beginRead();
     m_personnelFind->setIndex(QStringLiteral("ClockNo"));
     m_absenceCodes->setIndex(QStringLiteral("Code"));
     QHash<QString, QString> descriptions; // code -> description, each code sought once
@@ -750,7 +793,8 @@ void Attendance::outputToFile() {
     bool personSought = false;
     ExportRecord person;
 
-    bool ok = ExportFile::writeLines(file, {exportHeaderLine()});
+    ExportFile::Changes changes;
+    bool ok = ExportFile::writeLines(file, {exportHeaderLine()}, &changes);
     m_progress->setValue(0);
     for (m_attendance->moveFirst(); ok && !m_attendance->eof();) {
         ExportRecord r;
@@ -787,7 +831,7 @@ void Attendance::outputToFile() {
             r.description = *it;
         }
 
-        ok = ExportFile::writeLines(file, {ExportFile::flattenLineBreaks(exportDataLine(r))});
+        ok = ExportFile::writeLines(file, {exportDataLine(r)}, &changes);
         m_attendance->moveNext();
         const int percent = m_attendance->percentPosition();
         if (percent != m_progress->value()) {
@@ -802,4 +846,7 @@ void Attendance::outputToFile() {
     m_attendance->moveFirst();
     if (!ok)
         Dialogs::error(QStringLiteral("The file %1 could not be written: %2").arg(path, file.errorString()));
+    else if (const QString changed = ExportFile::changesMessage(changes); !changed.isEmpty())
+        Dialogs::message(changed, MsgButtons::Ok, MsgIcon::Exclamation, false,
+                         QStringLiteral("Attendance Record data transfer"));
 }

@@ -63,14 +63,19 @@ private:
     void commentChosen(int index);
     void validateHoursLeave(bool& cancel);
     void ammendClicked();
-    void ammendRecord();
+    // False when another program's entitlement stopped the amendment (nothing stored).
+    bool ammendRecord();
+    void reloadKeepingEntryRow(bool keepEntitlement);
     void outputToFile();
 
     // The state of the loaded year, read from and shown in the screen's fields.
     MonthLines::YearCalendar calendar() const;
     void showCalendar(const MonthLines::YearCalendar& calendar);
 
-    void storeEntitlement(MonthLines::YearCalendar& calendar);
+    // Stores the entitlement when this screen's user changed it; takes the stored one
+    // otherwise. False, after telling the user, when both this user and another program
+    // changed it since the load.
+    bool storeEntitlement(MonthLines::YearCalendar& calendar);
     void updateData(MonthLines::YearCalendar& calendar, int day, int month);
     void writeDayFields(const QString& key, const QString& code);
     bool dateRefused(TextBox* field, bool& cancel);

@@ -1,6 +1,7 @@
 #include "attendance/monthlines.h"
 
 #include "platform/applocale.h"
+#include "platform/exportfile.h"
 
 namespace MonthLines {
 
@@ -204,7 +205,10 @@ QString exportDataLine(const ExportRecord& r) {
                                 r.firstNames,  r.surname,      r.department,
                                 r.comments,    r.leaveCode,    r.year,
                                 r.time,        r.description};
-    return fields.join(QLatin1Char('\t')) + QLatin1Char('\t');
+    QString line;
+    for (const QString& field : fields)
+        line += ExportFile::value(field) + QLatin1Char('\t');
+    return line;
 }
 
 } // namespace MonthLines

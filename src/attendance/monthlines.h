@@ -114,7 +114,8 @@ int dayOfCaret(int j);
 // The code list's item of an absence code: its first 15 characters, " ", description.
 QString codeItem(const QString& code, const QString& description);
 
-// The lines of the attendance export: each field followed by a TAB.
+// The lines of the attendance export: each field followed by a TAB, each value written
+// as ExportFile::value writes it.
 QString exportHeaderLine();
 struct ExportRecord {
     QString clockNoYear, attendanceId, firstNames, surname, department, comments, leaveCode, year, time,

@@ -397,10 +397,13 @@ void Personnel::addFind() {
                            .arg(QString::number(kClockNoWidth), answer, QString::number(answer.size())));
         return;
     }
-    if (answer.contains(QLatin1Char('|'))) {
-        // every employee list parts the names from the clock number by "|"
+    // every employee list parts the names from the clock number by "|", and every
+    // attendance key parts the clock number from the year and the date by "/"
+    for (const QChar part : {QLatin1Char('|'), QLatin1Char('/')}) {
+        if (!answer.contains(part)) continue;
         Dialogs::error(
-            QStringLiteral("A clock number may not contain \"|\": \"%1\".\n\nNothing was added or found.")
+            QStringLiteral("A clock number may not contain \"%1\": \"%2\".\n\nNothing was added or found.")
+                .arg(part)
                 .arg(answer));
         return;
     }
@@ -516,8 +519,11 @@ void Personnel::outputToFile() {
         ~ProgressBack() { bar->setValue(0); }
     } progressBack{m_progress};
     bool written = file.open(QIODevice::WriteOnly);
+    ExportFile::Changes changes;
     if (written) {
-        written = ExportFile::writeLines(file, {PersonnelExport::headerLine()});
+        // one state of the file for the whole walk, whatever another copy stores meanwhile
+        m_personnel->beginRead();
+        written = ExportFile::writeLines(file, {PersonnelExport::headerLine()}, &changes);
         const auto& columns = PersonnelExport::columns();
         QStringList values;
         values.reserve(PersonnelExport::kColumnCount);
@@ -526,8 +532,7 @@ void Personnel::outputToFile() {
             values.clear();
             for (const PersonnelExport::Column& column : columns)
                 values << m_personnel->text(QString::fromLatin1(column.field));
-            written = ExportFile::writeLines(
-                file, {ExportFile::flattenLineBreaks(PersonnelExport::dataLine(values))});
+            written = ExportFile::writeLines(file, {PersonnelExport::dataLine(values)}, &changes);
             m_personnel->moveNext();
             m_progress->setValue(m_personnel->percentPosition());
         }
@@ -541,4 +546,7 @@ void Personnel::outputToFile() {
         Dialogs::error(QStringLiteral("The transfer file \"%1\" could not be written:\n%2\n\n"
                                       "Nothing was transferred; a file already there is unchanged.")
                            .arg(path, file.errorString()));
+    else if (const QString changed = ExportFile::changesMessage(changes); !changed.isEmpty())
+        Dialogs::message(changed, MsgButtons::Ok, MsgIcon::Exclamation, false,
+                         QStringLiteral("Personnel Record data transfer"));
 }

@@ -1,5 +1,7 @@
 #include "personnel/personnelexport.h"
 
+#include "platform/exportfile.h"
+
 namespace PersonnelExport {
 
 const std::array<Column, kColumnCount>& columns() {
@@ -50,7 +52,7 @@ QString dataLine(const QStringList& values) {
     QStringList cleaned;
     cleaned.reserve(values.size());
     for (const QString& value : values)
-        cleaned << QString(value).replace(QLatin1Char('\t'), QLatin1Char(' '));
+        cleaned << ExportFile::value(value);
     return cleaned.join(QLatin1Char('\t'));
 }
 

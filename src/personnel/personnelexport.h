@@ -21,10 +21,9 @@ const std::array<Column, kColumnCount>& columns();
 // "ClockNo" TAB "Surname" TAB ... "Next of Kin" TAB.
 QString headerLine();
 
-// The values in column order, TABs between them and none after the last. A TAB inside a
-// value becomes one space, so that it cannot shift the columns after it. Line breaks
-// are left to ExportFile::flattenLineBreaks, which the line goes through before it is
-// written.
+// The values in column order, TABs between them and none after the last, each written as
+// ExportFile::value writes it (no TAB or line break inside a value, no straight double
+// quote at its start).
 QString dataLine(const QStringList& values);
 
 } // namespace PersonnelExport

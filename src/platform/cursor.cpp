@@ -127,6 +127,14 @@ void Cursor::openAll(const QList<Cursor*>& cursors, const QString& path) {
     if (first) throw *first;
 }
 
+void Cursor::beginWrite() {
+    connection().beginWrite();
+}
+
+void Cursor::beginRead() {
+    connection().beginRead();
+}
+
 void Cursor::setIndex(const QString& name) {
     if (!m_connection) {
         m_index = name;

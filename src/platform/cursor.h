@@ -42,6 +42,13 @@ public:
     void seek(const QString& comparison, const QString& key);
     bool noMatch() const { return m_noMatch; }
 
+    // The handler's transaction on the cursor's file, begun now rather than at the
+    // first write: beginWrite takes the write lock before the look-ups that decide what
+    // to write, so that another program cannot store a record between them;
+    // beginRead makes a walk read one state of the file.
+    void beginWrite();
+    void beginRead();
+
     void addNew();
     void edit() {}
     void setNull(const QString& field);

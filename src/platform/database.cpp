@@ -238,6 +238,15 @@ void Connection::beginWrite() {
     Store::noteTransaction(shared_from_this());
 }
 
+void Connection::beginRead() {
+    if (!Store::inHandler() || inTransaction()) return;
+    execute(QStringLiteral("BEGIN"));
+    Store::noteTransaction(shared_from_this());
+    // the shared lock is taken by the first read: take it now
+    Query q(*this, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    q.step();
+}
+
 void Connection::commit() {
     if (inTransaction()) execute(QStringLiteral("COMMIT"));
 }

@@ -80,6 +80,10 @@ public:
     QString indexColumn(const QString& index, const QString& table); // throws when missing
 
     void beginWrite(); // starts the handler's transaction on this file when one is due
+    // Starts a read transaction for the rest of the handler, when none is open: every
+    // read of the handler then sees one state of the file, whatever other programs
+    // commit meanwhile (they wait until the handler ends).
+    void beginRead();
     void commit();
     void rollback();
     bool inTransaction() const;

@@ -14,12 +14,55 @@ QString flattenLineBreaks(const QString& line) {
     return out;
 }
 
-bool writeLines(QIODevice& device, const QStringList& lines) {
+QString value(const QString& text) {
+    QString out = flattenLineBreaks(text);
+    out.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    if (out.startsWith(QLatin1Char('"'))) out[0] = QChar(0x201C);
+    return out;
+}
+
+bool writeLines(QIODevice& device, const QStringList& lines, Changes* changes) {
     for (const QString& line : lines) {
-        const QByteArray bytes = toWindows1252(line) + "\r\n";
+        QByteArray bytes;
+        if (changes) {
+            ++changes->linesWritten;
+            bool lineChanged = false;
+            const QStringList values = line.split(QLatin1Char('\t'));
+            for (int i = 0; i < values.size(); ++i) {
+                int changed = 0;
+                if (i > 0) bytes += '\t';
+                bytes += toWindows1252(values[i], &changed);
+                if (changed > 0) {
+                    ++changes->values;
+                    lineChanged = true;
+                }
+            }
+            if (lineChanged) changes->lines << changes->linesWritten;
+        } else {
+            bytes = toWindows1252(line);
+        }
+        bytes += "\r\n";
         if (device.write(bytes) != bytes.size()) return false;
     }
     return true;
+}
+
+QString changesMessage(const Changes& changes) {
+    if (changes.values == 0) return {};
+    constexpr int shown = 20;
+    QStringList numbers;
+    for (int i = 0; i < changes.lines.size() && i < shown; ++i)
+        numbers << QString::number(changes.lines[i]);
+    QString lines = numbers.join(QStringLiteral(", "));
+    if (changes.lines.size() > shown)
+        lines += QStringLiteral(" and %1 more").arg(changes.lines.size() - shown);
+    return QStringLiteral("%1 %2 held characters that the file's code page (Windows-1252) cannot hold. They "
+                          "were written with the nearest plain letters, or \"?\" where there is none.\n\n"
+                          "%3 of the file: %4.")
+        .arg(changes.values)
+        .arg(changes.values == 1 ? QStringLiteral("value") : QStringLiteral("values"))
+        .arg(changes.lines.size() == 1 ? QStringLiteral("Line") : QStringLiteral("Lines"))
+        .arg(lines);
 }
 
 } // namespace ExportFile

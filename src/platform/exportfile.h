@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -13,8 +14,26 @@ namespace ExportFile {
 // CR, so that no record spans two lines.
 QString flattenLineBreaks(const QString& line);
 
+// A value as an export writes it: line breaks and TABs become one space, so that the
+// value keeps to its own line and column; and a straight double quote that begins the
+// value becomes the opening quote (0x93 in the code page), since a spreadsheet reads a
+// value that begins with " as quoted text and runs the later columns, or the next
+// records, into it. Quotes further in stay as they are.
+QString value(const QString& text);
+
+// What a file's code page could not hold, over the lines written so far.
+struct Changes {
+    int values = 0;   // values holding a character written as a plain letter or "?"
+    QList<int> lines; // their line numbers, counted from 1, each once
+    int linesWritten = 0;
+};
+
 // Writes the lines, each ended by CR LF, in Windows-1252. Returns false when the device
-// reports a failure.
-bool writeLines(QIODevice& device, const QStringList& lines);
+// reports a failure. With changes given, counts the values (parted by TAB) that held
+// characters the code page lacks.
+bool writeLines(QIODevice& device, const QStringList& lines, Changes* changes = nullptr);
+
+// The message that tells the user which values were changed, or empty text when none.
+QString changesMessage(const Changes& changes);
 
 } // namespace ExportFile

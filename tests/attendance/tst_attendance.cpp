@@ -181,6 +181,8 @@ private slots:
     void currentEmployeeUnknown();
     void currentEmployeeEmpty();
     void yearWithoutProfile();
+    void yearSettingThatIsNoYear_data();
+    void yearSettingThatIsNoYear();
     void databaseMissing();
     void dateChecks_data();
     void dateChecks();
@@ -196,6 +198,7 @@ private slots:
     void hoursAndComments();
     void rangeIsStoredWholeOrNotAtAll();
     void exportBytes();
+    void exportValuesAsASpreadsheetReadsThem();
     void exportQuestionsAndFailures();
 };
 
@@ -430,6 +433,31 @@ void TstAttendance::yearWithoutProfile() {
     QCOMPARE(o.text("lblHolidayOS"), QStringLiteral("-8"));
     QCOMPARE(scalar(o.att(), "SELECT count(*) FROM Years"), QVariant(0.0));
     QVERIFY(o.get<QComboBox>("lstYear")->count() == 0);
+}
+
+// A ThisYear.ini that does not hold two digits shows no year and stores none.
+void TstAttendance::yearSettingThatIsNoYear_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QByteArray noise;
+    for (int i = 0; i < 4096; ++i)
+        noise += char(0x20 + (i * 7919) % 95);
+    QTest::newRow("noise") << noise;
+    QTest::newRow("one digit") << QByteArray("7\r\n");
+    QTest::newRow("sign") << QByteArray("-1\r\n");
+    QTest::newRow("blanks") << QByteArray("  \r\n");
+}
+
+void TstAttendance::yearSettingThatIsNoYear() {
+    QFETCH(QByteArray, bytes);
+    Office o;
+    o.standard();
+    o.setting(Settings::kCurrentEmployee, ""); // the year alone is loaded
+    o.profile("07");
+    writeBytes(o.install.path(Settings::kThisYear), bytes);
+    QVERIFY(o.open());
+    QCOMPARE(o.text("txtThisYear"), QString());
+    QCOMPARE(rows(o.att(), "SELECT YearID FROM Years"), (QList<QVariantList>{{"07"}}));
+    QCOMPARE(items(o.get<QComboBox>("lstYear")), QStringList{"07"});
 }
 
 void TstAttendance::databaseMissing() {
@@ -982,6 +1010,32 @@ void TstAttendance::exportBytes() {
     click(o.get<QPushButton>("cmdOutputToFile"));
     QCOMPARE(fileBytes(path),
              expected + "1234/07\t1234/2007/03/06\t1234\tAnn\tBell\tSALES\t\tS\t07\t4\tSick\t\r\n");
+}
+
+// TABs and a leading straight quote would shift a spreadsheet's columns; a name the code
+// page cannot hold is written plain, and the user is told.
+void TstAttendance::exportValuesAsASpreadsheetReadsThem() {
+    Office o;
+    o.standard();
+    o.employee("42", QString::fromUtf8("Wałęsa"), "Lech", "OFFICE");
+    o.profile("07");
+    o.entry("5/3", "H", 7.5, "\"Hillview\" trip");
+    o.entry("6/3", "H", 7.5, "a\tb \"c\"", "42");
+    QVERIFY(o.open());
+    const QString path = o.install.path("Attendance.txt");
+    Dialogs::queueFile(path);
+    Dialogs::queueAnswer(MsgAnswer::Ok);
+    click(o.get<QPushButton>("cmdOutputToFile"));
+    QCOMPARE(fileBytes(path).split('\n').mid(1),
+             (QList<QByteArray>{
+                 "1234/07\t1234/2007/03/05\t1234\tAnn\tBell\tSALES\t\x93Hillview\" trip\tH\t07\t7.5\t"
+                 "Holiday\t\r",
+                 "42/07\t42/2007/03/06\t42\tLech\tWalesa\tOFFICE\ta b \"c\"\tH\t07\t7.5\tHoliday\t\r", ""}));
+    QCOMPARE(prompts().last(),
+             QStringLiteral("Attendance Record data transfer|1 value held characters that the "
+                            "file's code page (Windows-1252) cannot hold. They were written with "
+                            "the nearest plain letters, or \"?\" where there is none.\n\nLine "
+                            "of the file: 3."));
 }
 
 void TstAttendance::exportQuestionsAndFailures() {

@@ -39,7 +39,8 @@ private slots:
     void addFindExistingFillsOnlyItsOwnMirror();
     void addFindAnsweredNoOnAnEmptyTable();
     void addFindOnAnEmptyTableHidesTheBanner();
-    void addFindRefusesABarInTheClockNumber();
+    void addFindRefusesAPartingCharacter_data();
+    void addFindRefusesAPartingCharacter();
     void addFindAnsweredNoKeepsTheShownRecord();
     void addFindRefusedOrCancelled_data();
     void addFindRefusedOrCancelled();
@@ -421,15 +422,32 @@ void TstPersonnel::addFindOnAnEmptyTableHidesTheBanner() {
     QCOMPARE(items(combo(screen, "lstEmployee")), QStringList{"  | 9"});
 }
 
-void TstPersonnel::addFindRefusesABarInTheClockNumber() {
+void TstPersonnel::addFindRefusesAPartingCharacter_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("part");
     // every employee list reads the clock number back from behind "|"
+    QTest::newRow("bar") << "A|B"
+                         << "|";
+    // the attendance keys part clock number, year and date by "/": 12/3 would book its
+    // attendance to employee 12
+    QTest::newRow("slash") << "12/3"
+                           << "/";
+}
+
+void TstPersonnel::addFindRefusesAPartingCharacter() {
+    QFETCH(QString, answer);
+    QFETCH(QString, part);
     TestInstall install;
     Personnel* screen = openPersonnel(install);
-    Dialogs::queueInput("A|B");
+    Dialogs::queueInput(answer);
     Dialogs::queueAnswer(MsgAnswer::Ok);
     click(button(screen, "cmdAddFind"));
     QCOMPARE(Dialogs::records().last().title, QStringLiteral("Error"));
-    QVERIFY(Dialogs::records().last().prompt.contains("\"|\""));
+    QCOMPARE(Dialogs::records().last().prompt,
+             QStringLiteral("A clock number may not contain \"%1\": \"%2\".\n\n"
+                            "Nothing was added or found.")
+                 .arg(part, answer));
+    QCOMPARE(scalar(install.attendanceDb(), "SELECT count(*) FROM Personnel").toInt(), 0);
     QCOMPARE(scalar(install.personnelDb(), "SELECT count(*) FROM Personnel").toInt(), 0);
     QVERIFY(bannerShown(screen));
 }

@@ -21,6 +21,7 @@ private slots:
     void cleanup() { TestSupport::cleanup(); }
 
     void exactBytesAndProgress();
+    void valuesAsASpreadsheetReadsThem();
     void fileNameQuestion_data();
     void fileNameQuestion();
     void cancelIsSilent();
@@ -131,6 +132,44 @@ void TstPersonnelExport::exactBytesAndProgress() {
     QCOMPARE(progress->value(), 0);
     QCOMPARE(child<TextBox>(screen, "txtClockNo")->text(), QStringLiteral("1"));
     QCOMPARE(child<TextBox>(screen, "txtSurname")->text(), QStringLiteral("Smyth"));
+}
+
+// A leading straight quote would make a spreadsheet run the row's later columns into
+// the value; characters the code page lacks are written plain, and the user is told.
+void TstPersonnelExport::valuesAsASpreadsheetReadsThem() {
+    TestInstall install;
+    exec(install.personnelDb(),
+         "INSERT INTO Personnel (ClockNo, Surname, FirstNames, Address1, Comments) VALUES "
+         "('1', 'Nowak', '\u0141ukasz', '\"Rose Cottage\", 5 Mill Lane', 'says \"hi\"'), "
+         "('2', 'Smith', 'Jo', '\"Hillview', NULL), "
+         "('3', '\u738b', 'Wei', NULL, 'a\tb')");
+    const QString target = install.path("Personnel.txt");
+    Personnel* screen = openPersonnel(install);
+    Dialogs::queueFile(target);
+    Dialogs::queueAnswer(MsgAnswer::Ok);
+    clickTransfer(screen);
+    const QList<QByteArray> lines = fileBytes(target).split('\n');
+    QCOMPARE(lines.size(), 5);
+    auto line = [](const QList<QByteArray>& values) {
+        QList<QByteArray> all = values;
+        all.resize(31);
+        return all.join('\t') + "\r";
+    };
+    QByteArrayList first(31);
+    first[0] = "1", first[1] = "Nowak", first[2] = "Lukasz", first[5] = "\x93Rose Cottage\", 5 Mill Lane";
+    first[25] = "says \"hi\"";
+    QCOMPARE(lines[1], line(first));
+    QByteArrayList second(31);
+    second[0] = "2", second[1] = "Smith", second[2] = "Jo", second[5] = "\x93Hillview";
+    QCOMPARE(lines[2], line(second));
+    QByteArrayList third(31);
+    third[0] = "3", third[1] = "?", third[2] = "Wei", third[25] = "a b";
+    QCOMPARE(lines[3], line(third));
+    QCOMPARE(
+        prompts().last(),
+        QStringLiteral("Personnel Record data transfer|2 values held characters that the file's code page "
+                       "(Windows-1252) cannot hold. They were written with the nearest plain letters, or "
+                       "\"?\" where there is none.\n\nLines of the file: 2, 4."));
 }
 
 void TstPersonnelExport::fileNameQuestion_data() {

@@ -111,6 +111,8 @@ private slots:
     void departmentFilter_data();
     void departmentFilter();
     void codePageRoundTrip();
+    void codePageNearestLetters_data();
+    void codePageNearestLetters();
     void generalNumber_data();
     void generalNumber();
     void dates_data();
@@ -526,6 +528,34 @@ void TstPlatform::codePageRoundTrip() {
     QCOMPARE(bytes, QByteArray("Rate \xa3 \x80 \x96 \x93x\x94 \xe9"));
     QCOMPARE(fromWindows1252(bytes), text);
     QCOMPARE(toWindows1252(QString::fromUtf8("日")), QByteArray("?"));
+}
+
+// What the code page lacks is written as the nearest plain letter, else "?", and counted.
+void TstPlatform::codePageNearestLetters_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("changed");
+    QTest::newRow("held") << QString::fromUtf8("Renée Müller Œ ß")
+                          << QByteArray("Ren\xe9"
+                                        "e M\xfcller \x8c \xdf")
+                          << 0;
+    QTest::newRow("stroke") << QString::fromUtf8("Łukasz Đorđe") << QByteArray("Lukasz Dorde") << 3;
+    QTest::newRow("marks") << QString::fromUtf8("Dvořák Őrs Çağlar")
+                           << QByteArray("Dvor\xe1k Ors \xc7"
+                                         "aglar")
+                           << 3;
+    QTest::newRow("ligature") << QString::fromUtf8("ﬁle") << QByteArray("file") << 1;
+    QTest::newRow("no letter") << QString::fromUtf8("王伟") << QByteArray("??") << 2;
+    QTest::newRow("outside the basic plane") << QString::fromUtf8("a😀b") << QByteArray("a?b") << 1;
+}
+
+void TstPlatform::codePageNearestLetters() {
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, changed);
+    int count = -1;
+    QCOMPARE(toWindows1252(text, &count), bytes);
+    QCOMPARE(count, changed);
 }
 
 void TstPlatform::generalNumber_data() {
