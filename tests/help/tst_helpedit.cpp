@@ -89,6 +89,10 @@ void TstHelpEdit::loadAndSaveRoundTrip_data() {
     QTest::newRow("code page") << QByteArray("caf\xe9 \xa0\x80 \x93q\x94\r\n")
                                << QString::fromUtf8("café \u00a0€ “q”")
                                << QByteArray("caf\xe9 \xa0\x80 \x93q\x94\r\n");
+    // a file written in another code page is shown as this one reads it, and kept byte for byte
+    QTest::newRow("UTF-8 file") << QByteArray("caf\xc3\xa9 \xe2\x82\xac\r\n")
+                                << QString::fromUtf8("cafÃ© â‚¬")
+                                << QByteArray("caf\xc3\xa9 \xe2\x82\xac\r\n");
     QTest::newRow("lone LF") << QByteArray("a\nb\n") << "a\nb" << QByteArray("a\r\nb\r\n");
     QTest::newRow("empty") << QByteArray() << "" << QByteArray("\r\n");
 }
