@@ -1,5 +1,6 @@
 #include "attendance/attendance.h"
 #include "attendance/monthlines.h"
+#include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/screenregistry.h"
 #include "platform/sortedboxes.h"
@@ -14,6 +15,8 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+
+#include <sqlite3.h>
 
 using namespace TestSupport;
 using MonthLines::profileLine;
@@ -162,6 +165,35 @@ QStringList items(QComboBox* combo) {
     return out;
 }
 
+// Another copy of the program on the same file: it writes through a connection of its
+// own, without waiting for a lock, at the moment the screen's connection starts a
+// statement whose SQL holds the given text (the first time only).
+struct OtherCopy {
+    QString db;
+    QString when;
+    QString sql;
+    int result = -1; // the engine's result for the other copy's write
+    bool fired = false;
+
+    static int trace(unsigned, void* context, void*, void* text) {
+        auto* self = static_cast<OtherCopy*>(context);
+        if (self->fired || !QString::fromUtf8(static_cast<const char*>(text)).contains(self->when)) return 0;
+        self->fired = true;
+        sqlite3* other = nullptr;
+        sqlite3_open_v2(self->db.toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr);
+        self->result = sqlite3_exec(other, self->sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+        sqlite3_close_v2(other); // an unfinished transaction is rolled back
+        return 0;
+    }
+    // Watches the connection through which this process's screens use the file.
+    void watch() {
+        sqlite3_trace_v2(Store::connection(db)->handle(), SQLITE_TRACE_STMT, &OtherCopy::trace, this);
+    }
+    ~OtherCopy() {
+        if (Store::inUse(db)) sqlite3_trace_v2(Store::connection(db)->handle(), 0, nullptr, nullptr);
+    }
+};
+
 } // namespace
 
 class TstAttendance : public QObject {
@@ -197,6 +229,9 @@ private slots:
     void removalCancelled();
     void hoursAndComments();
     void rangeIsStoredWholeOrNotAtAll();
+    void anotherCopyStoresADayMeanwhile();
+    void anotherCopysEntitlementIsKept();
+    void exportReadsOneState();
     void exportBytes();
     void exportValuesAsASpreadsheetReadsThem();
     void exportQuestionsAndFailures();
@@ -964,6 +999,100 @@ void TstAttendance::rangeIsStoredWholeOrNotAtAll() {
     QCOMPARE(o.line(2)->text(), profileLine(QString(28, 'H') + "***"));
     QCOMPARE(o.storedEntitlement(), QVariant(150.0));
     QCOMPARE(prompts().size(), 1);
+}
+
+// Another copy adds a day of the range just before this amendment takes its write lock:
+// the day is overwritten, not a failure of the whole click.
+void TstAttendance::anotherCopyStoresADayMeanwhile() {
+    Office o;
+    o.standard();
+    o.profile("07");
+    o.entitlement(200);
+    QVERIFY(o.open());
+    type(o.box("txtDateFrom"), "5/3");
+    type(o.box("txtDateTo"), "6/3");
+    choose(o.get<QComboBox>("lstCodes"), "H Holiday");
+    type(o.box("txtHoursLeave"), "8");
+    OtherCopy other{o.att(), "BEGIN IMMEDIATE",
+                    "INSERT INTO Attendance VALUES ('1234/2007/03/05', '1234/07', '07', 'S', 4, 'other')"};
+    other.watch();
+    click(o.get<QPushButton>("cmdAmmendRecord"));
+    QVERIFY(other.fired);
+    QCOMPARE(other.result, SQLITE_OK);
+    QCOMPARE(prompts(), QStringList());
+    QCOMPARE(o.days(), (QStringList{"03/05|H|8|-", "03/06|H|8|-"}));
+}
+
+// An entitlement another copy stored since the load is kept when this user did not
+// change it; when both changed it, the user is told and nothing of the click is stored.
+void TstAttendance::anotherCopysEntitlementIsKept() {
+    Office o;
+    o.standard();
+    o.profile("07");
+    o.entitlement(200);
+    QVERIFY(o.open());
+    exec(o.att(), "UPDATE Attendance SET Time = 180 WHERE AttendanceID = '1234/2007/00/00'");
+    type(o.box("txtDateFrom"), "5/3");
+    type(o.box("txtDateTo"), "5/3");
+    choose(o.get<QComboBox>("lstCodes"), "H Holiday");
+    type(o.box("txtHoursLeave"), "8");
+    click(o.get<QPushButton>("cmdAmmendRecord"));
+    QCOMPARE(o.storedEntitlement(), QVariant(180.0));
+    QCOMPARE(o.text("txtHolidayThisYr"), QStringLiteral("180"));
+    QCOMPARE(o.text("lblHolidayOS"), QStringLiteral("172"));
+    QCOMPARE(o.days(), QStringList{"03/05|H|8|-"});
+
+    exec(o.att(), "UPDATE Attendance SET Time = 190 WHERE AttendanceID = '1234/2007/00/00'");
+    type(o.box("txtHolidayThisYr"), "210");
+    type(o.box("txtDateFrom"), "6/3");
+    type(o.box("txtDateTo"), "6/3");
+    choose(o.get<QComboBox>("lstCodes"), "H Holiday");
+    type(o.box("txtHoursLeave"), "8");
+    Dialogs::queueAnswer(MsgAnswer::Ok);
+    click(o.get<QPushButton>("cmdAmmendRecord"));
+    QCOMPARE(prompts(),
+             QStringList{"Error|The holiday entitlement of 1234/07 was changed to 190 by another user "
+                         "after this year was shown here.\n\nYour entitlement of 210 and the rest of "
+                         "this amendment were not stored. The year is shown again as it is stored now: "
+                         "please check the entitlement and amend again."});
+    QCOMPARE(o.storedEntitlement(), QVariant(190.0));
+    QCOMPARE(o.days(), QStringList{"03/05|H|8|-"});
+    QCOMPARE(o.text("txtHolidayThisYr"), QStringLiteral("190"));
+    QCOMPARE(o.text("lblHolidayOS"), QStringLiteral("182"));
+    QCOMPARE(o.text("txtDateFrom"), QStringLiteral("6/3")); // the entry row is kept for another try
+    QCOMPARE(o.text("txtHoursLeave"), QStringLiteral("8"));
+
+    // amended again, the user's figure goes in
+    type(o.box("txtHolidayThisYr"), "210");
+    click(o.get<QPushButton>("cmdAmmendRecord"));
+    QCOMPARE(o.storedEntitlement(), QVariant(210.0));
+    QCOMPARE(o.days(), (QStringList{"03/05|H|8|-", "03/06|H|8|-"}));
+}
+
+// Another copy moves a holiday from the first to the last day of the file while the
+// export walks it: the export holds the state before or after the move, never both
+// days or neither.
+void TstAttendance::exportReadsOneState() {
+    Office o;
+    o.standard();
+    o.profile("07");
+    o.entry("1/1", "H", 8);
+    o.entry("2/1", "S", 8);
+    o.entry("3/1", "S", 8);
+    QVERIFY(o.open());
+    const QString path = o.install.path("Attendance.txt");
+    OtherCopy other{
+        o.att(), "rowid > ?",
+        "BEGIN; DELETE FROM Attendance WHERE AttendanceID = '1234/2007/01/01'; "
+        "INSERT INTO Attendance VALUES ('1234/2007/01/04', '1234/07', '07', 'H', 8, NULL); COMMIT"};
+    other.watch();
+    Dialogs::queueFile(path);
+    click(o.get<QPushButton>("cmdOutputToFile"));
+    QVERIFY(other.fired);
+    QCOMPARE(other.result, SQLITE_BUSY); // it waits until the export is written
+    const QByteArray bytes = fileBytes(path);
+    QCOMPARE(bytes.count("1234/2007/01/01"), 1);
+    QCOMPARE(bytes.count("1234/2007/01/04"), 0);
 }
 
 void TstAttendance::exportBytes() {
