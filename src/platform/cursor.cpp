@@ -119,12 +119,29 @@ void Cursor::openAll(const QList<Cursor*>& cursors, const QString& path) {
     for (Cursor* cursor : cursors) {
         cursor->setDatabaseName(path);
         try {
-            cursor->refresh();
+            // a file found busy is not waited for again by the screen's other cursors
+            if (first && first->isBusy())
+                cursor->close();
+            else
+                cursor->refresh();
         } catch (const StoreError& e) {
             if (!first) first = e;
         }
     }
     if (first) throw *first;
+}
+
+void Cursor::close() {
+    storePending();
+    m_connection.reset();
+    m_info = TableInfo();
+    m_index.clear();
+    m_indexColumn.clear();
+    m_pending.clear();
+    m_noMatch = false;
+    m_state = State::Closed;
+    m_values.clear();
+    emit recordChanged();
 }
 
 void Cursor::beginWrite() {

@@ -32,7 +32,11 @@ public:
     void refresh();
     // Points every cursor at the file and refreshes each, also when an earlier one
     // fails, so that no cursor is left on the file of before; then throws the first error.
+    // A file that another program holds locked is waited for once: the cursors after the
+    // first that found it busy are left closed.
     static void openAll(const QList<Cursor*>& cursors, const QString& path);
+    // Stores the pending record and closes the table: every move finds nothing.
+    void close();
 
     void setIndex(const QString& name);
     const QString& index() const { return m_index; }

@@ -285,9 +285,12 @@ std::shared_ptr<Connection> Store::connection(const QString& path) {
         Query probe(*connection, QStringLiteral("SELECT count(*) FROM sqlite_master"));
         probe.step();
     } catch (const StoreError& e) {
+        // a file that another program holds locked is busy, not damaged
+        if (e.isBusy()) throw;
         throw StoreError(QStringLiteral("The file \"%1\" is not a database file of this system, or it is "
                                         "damaged.\n\n%2")
-                             .arg(path, e.message().section(QStringLiteral("\n\n"), -1)));
+                             .arg(path, e.message().section(QStringLiteral("\n\n"), -1)),
+                         e.code());
     }
     state().connections.insert(key, connection);
     return connection;

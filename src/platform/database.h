@@ -22,6 +22,8 @@ public:
     // The engine's result code, 0 for errors found by the system itself.
     int code() const { return m_code; }
     bool isConstraint() const { return (m_code & 0xff) == 19; }
+    // Another program holds the file locked.
+    bool isBusy() const { return (m_code & 0xff) == 5 || (m_code & 0xff) == 6; }
     const char* what() const noexcept override { return m_bytes.constData(); }
 
 private:

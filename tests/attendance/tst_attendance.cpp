@@ -216,6 +216,7 @@ private slots:
     void yearSettingThatIsNoYear_data();
     void yearSettingThatIsNoYear();
     void databaseMissing();
+    void databaseBusy();
     void dateChecks_data();
     void dateChecks();
     void fromLookUpFillsEntryRow();
@@ -493,6 +494,33 @@ void TstAttendance::yearSettingThatIsNoYear() {
     QCOMPARE(o.text("txtThisYear"), QString());
     QCOMPARE(rows(o.att(), "SELECT YearID FROM Years"), (QList<QVariantList>{{"07"}}));
     QCOMPARE(items(o.get<QComboBox>("lstYear")), QStringList{"07"});
+}
+
+// A file that another program holds locked is said to be busy, once, not damaged.
+void TstAttendance::databaseBusy() {
+    Office o;
+    o.standard();
+    o.profile("07");
+    sqlite3* other = nullptr;
+    QCOMPARE(sqlite3_open_v2(o.att().toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    Store::setBusyTimeout(50);
+    Dialogs::queueAnswer(MsgAnswer::Ok);
+    const bool opened = o.open();
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    Store::setBusyTimeout(5000);
+    QVERIFY(opened);
+    QCOMPARE(prompts().size(), 1);
+    QVERIFY2(prompts().first().startsWith("Error|The database file \"" + o.att() +
+                                          "\" is in use by another program, which holds it locked."),
+             qPrintable(prompts().first()));
+
+    // free again: the next activation reads it
+    QVERIFY(showActive(ScreenRegistry::show("CorvathHelp", o.install.dir())));
+    QVERIFY(showActive(o.screen));
+    QCOMPARE(o.text("lblName"), QStringLiteral("Ann Bell"));
+    QCOMPARE(prompts().size(), 1);
 }
 
 void TstAttendance::databaseMissing() {
