@@ -289,8 +289,17 @@ void Personnel::activate() {
     // Each cursor that cannot be opened is left closed and the rest of the screen still
     // opens; the user is told once what could not be opened.
     QStringList problems;
-    auto open = [&problems](Cursor* cursor, const QString& path) {
+    // The two files are opened together on one connection (see joinFiles); a file that
+    // cannot be opened with the other is opened alone, so that it can still be browsed.
+    auto open = [&problems](Cursor* cursor, const QString& path, const QString& other) {
         cursor->setDatabaseName(path);
+        cursor->setJoinedFile(other);
+        try {
+            cursor->refresh();
+            return true;
+        } catch (const StoreError&) {
+        }
+        cursor->setJoinedFile(QString());
         try {
             cursor->refresh();
             return true;
@@ -300,11 +309,11 @@ void Personnel::activate() {
         }
     };
     const QString personnelPath = Settings::readFirstLine(installDir(), Settings::kPersonnelPos);
-    const bool personnelOpen = open(m_personnel, personnelPath);
-    open(m_personnelFind, personnelPath);
     const QString attendancePath = Settings::readFirstLine(installDir(), Settings::kAttendancePos);
-    const bool departmentOpen = open(m_department, attendancePath);
-    open(m_attendPers, attendancePath);
+    const bool personnelOpen = open(m_personnel, personnelPath, attendancePath);
+    open(m_personnelFind, personnelPath, attendancePath);
+    const bool departmentOpen = open(m_department, attendancePath, personnelPath);
+    open(m_attendPers, attendancePath, personnelPath);
 
     if (!m_clockNo->text().isEmpty()) m_banner->hide();
 
@@ -414,8 +423,10 @@ void Personnel::addFind() {
             QStringLiteral("Add New Record ") + answer + QStringLiteral("?"), MsgButtons::YesNo,
             MsgIcon::None, false, QStringLiteral("Add New Record Yes/No"));
         if (add == MsgAnswer::Yes) {
-            // the mirror is reopened first, so that an attendance database that cannot
-            // be opened stops the add before the employee is stored without a mirror
+            // both files on one connection first: an attendance database that cannot be
+            // opened stops the add, and the employee and the mirror record are stored
+            // together or not at all
+            joinFiles(true);
             m_attendPers->refresh();
             m_personnel->addNew();
             m_clockNo->setText(answer);
@@ -435,6 +446,8 @@ void Personnel::addFind() {
         }
         showBannerIfEmpty();
     } else {
+        // the zeros below go into both files: together, where the files open together
+        joinFiles(false);
         m_personnel->setIndex(kClockNoIndex);
         m_personnel->seek(QStringLiteral("="), answer);
     }
@@ -446,12 +459,20 @@ void Personnel::addFind() {
 
     for (TextBox* field : m_numbers)
         if (field->text().isEmpty()) field->setText(QStringLiteral("0"));
-    // the zeros go into the mirror record of the employee shown, and into no other
-    m_attendPers->setIndex(kClockNoIndex);
-    m_attendPers->seek(QStringLiteral("="), m_clockNo->text());
-    if (!m_attendPers->noMatch())
-        for (TextBox* field : m_mirrorHours)
-            if (field->text().isEmpty()) field->setText(QStringLiteral("0"));
+    // the zeros go into the mirror record of the employee shown, and into no other; an
+    // employee found without one (stored before the two files were written as one) gets it
+    if (m_attendPers->isOpen() && m_attendPers->sharesConnectionWith(*m_personnel)) {
+        m_attendPers->setIndex(kClockNoIndex);
+        m_attendPers->seek(QStringLiteral("="), m_clockNo->text());
+        if (m_attendPers->noMatch()) {
+            m_attendPers->addNew();
+            m_attClockNo->setText(m_clockNo->text());
+            m_attendPers->seek(QStringLiteral("="), m_clockNo->text());
+        }
+        if (!m_attendPers->noMatch())
+            for (TextBox* field : m_mirrorHours)
+                if (field->text().isEmpty()) field->setText(QStringLiteral("0"));
+    }
     m_banner->hide();
 }
 
@@ -460,8 +481,9 @@ void Personnel::deleteRecord() {
         Dialogs::message(QStringLiteral("Do you really want to Delete this Record"), MsgButtons::OkCancel,
                          MsgIcon::None, false, QStringLiteral("Delete Record")) == MsgAnswer::Ok) {
         const QString clockNo = m_clockNo->text();
-        // reopened first, so that an attendance database that cannot be opened stops the
-        // delete rather than leave the mirror record of a deleted employee behind
+        // both files on one connection first, so that an attendance database that cannot
+        // be opened stops the delete, and the employee and the mirror record go together
+        joinFiles(true);
         m_attendPers->refresh();
         m_attendPers->setIndex(kClockNoIndex);
         m_attendPers->seek(QStringLiteral("="), clockNo);
@@ -476,6 +498,34 @@ void Personnel::deleteRecord() {
     fillEmployeeList();
     m_personnel->refresh();
     showBannerIfEmpty();
+}
+
+bool Personnel::joinFiles(bool required) {
+    const QList<Cursor*> cursors{m_personnel, m_personnelFind, m_department, m_attendPers};
+    bool joined = true;
+    for (Cursor* cursor : cursors)
+        joined = joined && cursor->isJoined() && cursor->sharesConnectionWith(*m_personnel);
+    if (joined) return true;
+
+    const QString personnelPath = m_personnel->databaseName(), attendancePath = m_attendPers->databaseName();
+    std::shared_ptr<Connection> both; // held while the cursors move onto it
+    QString schema;
+    try {
+        both = Store::joinedConnection(personnelPath, attendancePath, &schema);
+    } catch (const StoreError&) {
+        if (required) throw;
+        return false;
+    }
+    const QString shown = m_clockNo->text();
+    for (Cursor* cursor : cursors) {
+        cursor->setJoinedFile(cursor->databaseName() == personnelPath ? attendancePath : personnelPath);
+        cursor->refresh();
+    }
+    if (!shown.isEmpty()) {
+        m_personnel->setIndex(kClockNoIndex);
+        m_personnel->seek(QStringLiteral("="), shown);
+    }
+    return true;
 }
 
 void Personnel::checkNumber(int index, bool& cancel) {

@@ -40,6 +40,10 @@ private:
     void findByName();
     void addFind();
     void deleteRecord();
+    // Puts the cursors of both files on one connection, so that a handler that writes the
+    // employee and the mirror record commits both or neither. When the two files cannot
+    // be opened together, throws when required, else returns false and changes nothing.
+    bool joinFiles(bool required);
     void outputToFile();
 
     // Validate rules: the one number rule and the one date rule, per field.

@@ -43,8 +43,12 @@ QString Cursor::orderKey() const {
     return m_indexColumn.isEmpty() ? QString() : quoted(m_indexColumn);
 }
 
+QString Cursor::tableName() const {
+    return quoted(m_schema) + QLatin1Char('.') + quoted(m_table);
+}
+
 QString Cursor::selectFrom() const {
-    return QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + quoted(m_table);
+    return QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + tableName();
 }
 
 bool Cursor::fetch(const QString& where, const QString& order, const QVariantList& params) {
@@ -95,8 +99,12 @@ void Cursor::refresh() {
     m_pending.clear();
     m_noMatch = false;
     try {
-        auto connection = Store::connection(m_databaseName);
-        m_info = connection->table(m_table);
+        QString schema = QStringLiteral("main");
+        auto connection = m_joinedFile.isEmpty()
+                              ? Store::connection(m_databaseName)
+                              : Store::joinedConnection(m_databaseName, m_joinedFile, &schema);
+        m_schema = schema;
+        m_info = connection->table(m_table, m_schema);
         for (const QString& field : std::as_const(m_required))
             if (m_info.column(field) < 0)
                 throw StoreError(QStringLiteral("The table \"%1\" of \"%2\" has no field \"%3\". It is not a "
@@ -157,7 +165,7 @@ void Cursor::setIndex(const QString& name) {
         m_index = name;
         return;
     }
-    m_indexColumn = connection().indexColumn(name, m_table);
+    m_indexColumn = connection().indexColumn(name, m_table, m_schema);
     m_index = name;
     const int keyColumn = m_info.column(m_indexColumn);
     m_key = (keyColumn >= 0 && m_state == State::AtRecord) ? m_values[keyColumn] : QVariant();
@@ -287,7 +295,7 @@ void Cursor::deleteRecord() {
     connection().beginWrite();
     {
         Query q(connection(),
-                QStringLiteral("DELETE FROM ") + quoted(m_table) + QStringLiteral(" WHERE rowid = ?1"));
+                QStringLiteral("DELETE FROM ") + tableName() + QStringLiteral(" WHERE rowid = ?1"));
         q.bind(1, m_rowid);
         q.step();
     }
@@ -299,13 +307,13 @@ void Cursor::deleteRecord() {
 
 bool Cursor::isEmpty() {
     if (!m_connection) return true;
-    Query q(connection(), QStringLiteral("SELECT 1 FROM ") + quoted(m_table) + QStringLiteral(" LIMIT 1"));
+    Query q(connection(), QStringLiteral("SELECT 1 FROM ") + tableName() + QStringLiteral(" LIMIT 1"));
     return !q.step();
 }
 
 int Cursor::recordCount() {
     if (!m_connection) return 0;
-    Query q(connection(), QStringLiteral("SELECT count(*) FROM ") + quoted(m_table));
+    Query q(connection(), QStringLiteral("SELECT count(*) FROM ") + tableName());
     return q.step() ? int(q.int64(0)) : 0;
 }
 
@@ -419,9 +427,9 @@ void Cursor::storePending() {
             names << quoted(m_info.columns[it.key()].name);
             marks << QStringLiteral("?%1").arg(names.size());
         }
-        Query q(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                        .arg(quoted(m_table), names.join(QStringLiteral(", ")),
-                             marks.join(QStringLiteral(", "))));
+        Query q(db,
+                QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(tableName(), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
         int n = 1;
         for (const QVariant& v : std::as_const(stored))
             q.bind(n++, v);
@@ -446,7 +454,7 @@ void Cursor::storePending() {
         for (auto it = stored.constBegin(); it != stored.constEnd(); ++it)
             sets << quoted(m_info.columns[it.key()].name) + QStringLiteral(" = ?%1").arg(n++);
         Query q(db, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
-                        .arg(quoted(m_table), sets.join(QStringLiteral(", ")))
+                        .arg(tableName(), sets.join(QStringLiteral(", ")))
                         .arg(n));
         n = 1;
         for (const QVariant& v : std::as_const(stored))
@@ -468,7 +476,8 @@ void Cursor::storePending() {
 }
 
 void Cursor::saveHandlerStart() {
-    m_handlerStart = Snapshot{m_index, m_indexColumn, m_connection, m_info, here(), m_pending, m_saved};
+    m_handlerStart =
+        Snapshot{m_index, m_indexColumn, m_connection, m_schema, m_info, here(), m_pending, m_saved};
 }
 
 void Cursor::goTo(const Place& place) {
@@ -486,6 +495,7 @@ void Cursor::resync() {
         m_index = s.index;
         m_indexColumn = s.indexColumn;
         m_connection = s.connection;
+        m_schema = s.schema;
         m_info = s.info;
         goTo(s.place);
         m_pending = s.pending;

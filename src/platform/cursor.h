@@ -23,9 +23,18 @@ public:
     ~Cursor() override;
 
     void setDatabaseName(const QString& path) { m_databaseName = path; }
+    // Opens the cursor's file together with another file on one connection, so that the
+    // writes of one handler to both files commit together or not at all. Every cursor
+    // of a screen that writes both files is joined with the other file.
+    void setJoinedFile(const QString& path) { m_joinedFile = path; }
     const QString& databaseName() const { return m_databaseName; }
     const QString& recordSource() const { return m_table; }
     bool isOpen() const { return m_connection != nullptr; }
+    // Open on a connection to its file joined with another (see setJoinedFile).
+    bool isJoined() const { return m_connection && !m_connection->linkedPath().isEmpty(); }
+    bool sharesConnectionWith(const Cursor& other) const {
+        return m_connection && m_connection == other.m_connection;
+    }
 
     // Stores the pending record, reopens the table on the database file named, drops the
     // index and makes the first record in the table's own order current.
@@ -112,6 +121,7 @@ private:
     QString orderKey() const;
     bool fetch(const QString& where, const QString& order, const QVariantList& params);
     QString selectFrom() const;
+    QString tableName() const;                                     // schema and table, quoted for SQL
     bool fetchSql(const QString& sql, const QVariantList& params); // loads the first row found
     bool fetchFirstOf(const QString& where1, const QString& order1, const QString& where2,
                       const QString& order2, const QVariantList& params);
@@ -125,6 +135,8 @@ private:
 
     QString m_table;
     QString m_databaseName;
+    QString m_joinedFile;
+    QString m_schema = QStringLiteral("main"); // the file's name on the connection
     QString m_index;
     QString m_indexColumn;
     std::shared_ptr<Connection> m_connection;
@@ -158,6 +170,7 @@ private:
     struct Snapshot {
         QString index, indexColumn;
         std::shared_ptr<Connection> connection;
+        QString schema;
         TableInfo info;
         Place place;
         QMap<int, Pending> pending;

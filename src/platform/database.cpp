@@ -3,6 +3,7 @@
 #include "platform/cursor.h"
 
 #include <QFileInfo>
+#include <QUrl>
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -133,6 +134,8 @@ Connection::~Connection() {
 void Connection::fail(const QString& what, int code) const {
     const QString engine =
         m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(code));
+    // a connection to two joined files names both
+    const QString file = m_linkedPath.isEmpty() ? m_path : m_path + QStringLiteral("\" or \"") + m_linkedPath;
     QString plain = what;
     if (plain.isEmpty()) {
         switch (code & 0xff) {
@@ -144,23 +147,22 @@ void Connection::fail(const QString& what, int code) const {
         case SQLITE_LOCKED:
             plain = QStringLiteral("The database file \"%1\" is in use by another program, which holds it "
                                    "locked. Try again when it has finished.")
-                        .arg(m_path);
+                        .arg(file);
             break;
         case SQLITE_READONLY:
         case SQLITE_PERM:
-            plain =
-                QStringLiteral("The database file \"%1\" cannot be written: it is read-only.").arg(m_path);
+            plain = QStringLiteral("The database file \"%1\" cannot be written: it is read-only.").arg(file);
             break;
         case SQLITE_NOTADB:
         case SQLITE_CORRUPT:
-            plain = QStringLiteral("The file \"%1\" is not a sound database file.").arg(m_path);
+            plain = QStringLiteral("The file \"%1\" is not a sound database file.").arg(file);
             break;
         case SQLITE_FULL:
         case SQLITE_IOERR:
-            plain = QStringLiteral("The database file \"%1\" could not be read or written.").arg(m_path);
+            plain = QStringLiteral("The database file \"%1\" could not be read or written.").arg(file);
             break;
         default:
-            plain = QStringLiteral("The database engine reported a failure on \"%1\".").arg(m_path);
+            plain = QStringLiteral("The database engine reported a failure on \"%1\".").arg(file);
         }
     }
     throw StoreError(plain + QStringLiteral("\n\n") + engine, code);
@@ -189,43 +191,54 @@ void Connection::execute(const QString& sql) {
     if (rc != SQLITE_OK) fail(QString(), rc);
 }
 
-const TableInfo& Connection::table(const QString& name) {
-    auto it = m_tables.constFind(name);
+const TableInfo& Connection::table(const QString& name, const QString& schema) {
+    const QString cacheKey = schema + QLatin1Char('\n') + name;
+    auto it = m_tables.constFind(cacheKey);
     if (it != m_tables.constEnd()) return *it;
     TableInfo info;
     info.name = name;
     {
-        Query q(*this, QStringLiteral("SELECT name, type FROM pragma_table_info(?1)"));
+        Query q(*this, QStringLiteral("SELECT name, type FROM pragma_table_info(?1, ?2)"));
         q.bind(1, name);
+        q.bind(2, schema);
         while (q.step())
             info.columns.append({q.value(0).toString(), kindOf(q.value(1).toString())});
     }
     if (info.columns.isEmpty())
         throw StoreError(QStringLiteral("The database file \"%1\" has no table \"%2\". It is not a database "
                                         "file of this system, or it is damaged.")
-                             .arg(m_path, name));
-    return *m_tables.insert(name, info);
+                             .arg(fileOf(schema), name));
+    return *m_tables.insert(cacheKey, info);
 }
 
-QString Connection::indexColumn(const QString& index, const QString& tableName) {
-    const QString cacheKey = tableName + QLatin1Char('\n') + index;
+QString Connection::indexColumn(const QString& index, const QString& tableName, const QString& schema) {
+    const QString cacheKey = schema + QLatin1Char('\n') + tableName + QLatin1Char('\n') + index;
     auto it = m_indexes.constFind(cacheKey);
     if (it != m_indexes.constEnd()) return *it;
     QString column;
     {
-        Query q(*this, QStringLiteral("SELECT ii.name FROM sqlite_master m, pragma_index_info(m.name) ii "
+        // the schema is one of the connection's own two names, never a text from outside
+        const QString master = schema == QLatin1String("linked") ? QStringLiteral("linked.sqlite_master")
+                                                                 : QStringLiteral("main.sqlite_master");
+        Query q(*this, QStringLiteral("SELECT ii.name FROM %1 m, pragma_index_info(m.name, ?3) ii "
                                       "WHERE m.type = 'index' AND m.name = ?1 AND m.tbl_name = ?2 "
-                                      "ORDER BY ii.seqno LIMIT 1"));
+                                      "ORDER BY ii.seqno LIMIT 1")
+                           .arg(master));
         q.bind(1, index);
         q.bind(2, tableName);
+        q.bind(3, schema);
         if (q.step()) column = q.value(0).toString();
     }
     if (column.isEmpty())
         throw StoreError(QStringLiteral("The database file \"%1\" has no index \"%2\" on table \"%3\". It is "
                                         "not a database file of this system, or it is damaged.")
-                             .arg(m_path, index, tableName));
+                             .arg(fileOf(schema), index, tableName));
     m_indexes.insert(cacheKey, column);
     return column;
+}
+
+QString Connection::fileOf(const QString& schema) const {
+    return schema == QLatin1String("linked") ? m_linkedPath : m_path;
 }
 
 bool Connection::inTransaction() const {
@@ -257,39 +270,90 @@ void Connection::rollback() {
 
 // ---------------------------------------------------------------- Store
 
-std::shared_ptr<Connection> Store::connection(const QString& path) {
+namespace {
+
+// A database file that exists and is not a folder, by its absolute path; throws otherwise.
+QString existingFile(const QString& path) {
     const QFileInfo info(path);
     if (path.isEmpty()) throw StoreError(QStringLiteral("No database file is named in the settings."));
     if (info.isDir()) throw StoreError(QStringLiteral("\"%1\" is a folder, not a database file.").arg(path));
     if (!info.exists())
         throw StoreError(QStringLiteral("The database file \"%1\" does not exist.").arg(path));
-    const QString key = info.absoluteFilePath();
-    quint64 device = 0, inode = 0;
-    fileIdentity(key, &device, &inode);
+    return info.absoluteFilePath();
+}
+
+// A file name as an SQLite URI that opens the file for reading and writing and never
+// creates it.
+QByteArray readWriteUri(const QString& absolutePath) {
+    return "file:" + QUrl::toPercentEncoding(absolutePath, "/") + "?mode=rw";
+}
+
+} // namespace
+
+std::shared_ptr<Connection> Store::connection(const QString& path) {
+    return open(path, QString(), nullptr);
+}
+
+std::shared_ptr<Connection> Store::joinedConnection(const QString& path, const QString& joinedPath,
+                                                    QString* schema) {
+    return open(path, joinedPath, schema);
+}
+
+std::shared_ptr<Connection> Store::open(const QString& path, const QString& joinedPath, QString* schema) {
+    const QString own = existingFile(path);
+    const QString joined = joinedPath.isEmpty() ? QString() : existingFile(joinedPath);
+    // the same two files give the same connection: the first in path order is the main one
+    QString mainFile = own, linkedFile = joined == own ? QString() : joined;
+    if (!linkedFile.isEmpty() && linkedFile < mainFile) std::swap(mainFile, linkedFile);
+    if (schema) *schema = own == mainFile ? QStringLiteral("main") : QStringLiteral("linked");
+    const QString mainPath = own == mainFile ? path : joinedPath;
+    const QString linkedPath = linkedFile.isEmpty() ? QString() : (own == mainFile ? joinedPath : path);
+
+    const QString key = linkedFile.isEmpty() ? mainFile : mainFile + QLatin1Char('\n') + linkedFile;
+    quint64 device = 0, inode = 0, linkedDevice = 0, linkedInode = 0;
+    fileIdentity(mainFile, &device, &inode);
+    if (!linkedFile.isEmpty()) fileIdentity(linkedFile, &linkedDevice, &linkedInode);
 
     if (auto existing = state().connections.value(key).lock()) {
-        if (existing->m_device == device && existing->m_inode == inode) return existing;
+        if (existing->m_device == device && existing->m_inode == inode &&
+            existing->m_linkedDevice == linkedDevice && existing->m_linkedInode == linkedInode)
+            return existing;
     }
     std::shared_ptr<Connection> connection(new Connection);
-    connection->m_path = path;
+    connection->m_path = mainPath;
+    connection->m_linkedPath = linkedPath;
     connection->m_device = device;
     connection->m_inode = inode;
-    const int rc = sqlite3_open_v2(QFile::encodeName(key).constData(), &connection->m_db,
-                                   SQLITE_OPEN_READWRITE, nullptr);
+    connection->m_linkedDevice = linkedDevice;
+    connection->m_linkedInode = linkedInode;
+    const int rc = sqlite3_open_v2(readWriteUri(mainFile).constData(), &connection->m_db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr);
     if (rc != SQLITE_OK)
-        connection->fail(QStringLiteral("The database file \"%1\" could not be opened.").arg(path), rc);
+        connection->fail(QStringLiteral("The database file \"%1\" could not be opened.").arg(mainPath), rc);
     sqlite3_extended_result_codes(connection->m_db, 1);
     sqlite3_busy_timeout(connection->m_db, state().busyTimeout);
+    QString probing = mainPath;
     try {
-        connection->execute(QStringLiteral("PRAGMA synchronous=FULL"));
-        Query probe(*connection, QStringLiteral("SELECT count(*) FROM sqlite_master"));
-        probe.step();
+        connection->execute(QStringLiteral("PRAGMA main.synchronous=FULL"));
+        {
+            Query probe(*connection, QStringLiteral("SELECT count(*) FROM main.sqlite_master"));
+            probe.step();
+        }
+        if (!linkedFile.isEmpty()) {
+            probing = linkedPath;
+            Query attach(*connection, QStringLiteral("ATTACH DATABASE ?1 AS linked"));
+            attach.bind(1, QString::fromUtf8(readWriteUri(linkedFile)));
+            attach.step();
+            connection->execute(QStringLiteral("PRAGMA linked.synchronous=FULL"));
+            Query probe(*connection, QStringLiteral("SELECT count(*) FROM linked.sqlite_master"));
+            probe.step();
+        }
     } catch (const StoreError& e) {
         // a file that another program holds locked is busy, not damaged
         if (e.isBusy()) throw;
         throw StoreError(QStringLiteral("The file \"%1\" is not a database file of this system, or it is "
                                         "damaged.\n\n%2")
-                             .arg(path, e.message().section(QStringLiteral("\n\n"), -1)),
+                             .arg(probing, e.message().section(QStringLiteral("\n\n"), -1)),
                          e.code());
     }
     state().connections.insert(key, connection);
@@ -297,15 +361,22 @@ std::shared_ptr<Connection> Store::connection(const QString& path) {
 }
 
 bool Store::inUse(const QString& path) {
-    return !state().connections.value(QFileInfo(path).absoluteFilePath()).expired();
+    const QString file = QFileInfo(path).absoluteFilePath();
+    for (auto it = state().connections.constBegin(); it != state().connections.constEnd(); ++it)
+        if (!it.value().expired() && it.key().split(QLatin1Char('\n')).contains(file)) return true;
+    return false;
 }
 
 void Store::closeIdle(const QString& path) {
-    state().connections.remove(QFileInfo(path).absoluteFilePath());
+    const QString file = QFileInfo(path).absoluteFilePath();
+    for (auto it = state().connections.begin(); it != state().connections.end();)
+        it = it.key().split(QLatin1Char('\n')).contains(file) ? state().connections.erase(it) : std::next(it);
 }
 
 void Store::setBusyTimeout(int milliseconds) {
     state().busyTimeout = milliseconds;
+    for (const auto& weak : std::as_const(state().connections))
+        if (const auto connection = weak.lock()) sqlite3_busy_timeout(connection->handle(), milliseconds);
 }
 
 void Store::registerCursor(Cursor* cursor) {

@@ -78,8 +78,12 @@ public:
     const QString& path() const { return m_path; }
     sqlite3* handle() const { return m_db; }
 
-    const TableInfo& table(const QString& name);                     // throws when missing
-    QString indexColumn(const QString& index, const QString& table); // throws when missing
+    // schema: "main", or "linked" for the file joined to the connection's own
+    const TableInfo& table(const QString& name, const QString& schema = QStringLiteral("main"));
+    QString indexColumn(const QString& index, const QString& table,
+                        const QString& schema = QStringLiteral("main")); // both throw when missing
+    // The file joined to this connection as "linked"; empty for a file alone.
+    const QString& linkedPath() const { return m_linkedPath; }
 
     void beginWrite(); // starts the handler's transaction on this file when one is due
     // Starts a read transaction for the rest of the handler, when none is open: every
@@ -94,14 +98,18 @@ public:
     void execute(const QString& sql);
 
     [[noreturn]] void fail(const QString& what, int code) const;
+    // The file of a schema name of this connection.
+    QString fileOf(const QString& schema) const;
     sqlite3_stmt* cachedStatement(const QString& sql, bool* owned);
 
 private:
     friend class Store;
     Connection() = default;
     QString m_path;
+    QString m_linkedPath;
     sqlite3* m_db = nullptr;
     quint64 m_device = 0, m_inode = 0;
+    quint64 m_linkedDevice = 0, m_linkedInode = 0;
     QHash<QString, sqlite3_stmt*> m_statements;
     QHash<QString, TableInfo> m_tables;
     QHash<QString, QString> m_indexes;
@@ -113,7 +121,13 @@ private:
 class Store {
 public:
     static std::shared_ptr<Connection> connection(const QString& path); // throws
-    static void closeIdle(const QString& path);                         // drops the cached connection to path
+    // One connection to two files, the second attached to the first, so that a handler's
+    // writes to both are one transaction: in rollback-journal mode their commit is atomic
+    // across both files. The same two files give the same connection whichever is named
+    // first; schema tells the name of path on it ("main" or "linked").
+    static std::shared_ptr<Connection> joinedConnection(const QString& path, const QString& joinedPath,
+                                                        QString* schema); // throws
+    static void closeIdle(const QString& path); // drops the cached connection to path
     // Whether a cursor of this process holds the file open.
     static bool inUse(const QString& path);
     // How long a write waits for another program's lock before it fails (default 5 s).
@@ -140,6 +154,9 @@ public:
     static void rollbackAll();
 
     static void noteTransaction(const std::shared_ptr<Connection>& connection);
+
+private:
+    static std::shared_ptr<Connection> open(const QString& path, const QString& joinedPath, QString* schema);
 };
 
 // Marks one event handler for the handler transaction; nests.

@@ -1,4 +1,5 @@
 #include "personnel/personnel.h"
+#include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/screenregistry.h"
 #include "platform/sortedboxes.h"
@@ -12,6 +13,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTextEdit>
+
+#include <sqlite3.h>
 
 using namespace TestSupport;
 
@@ -37,6 +40,8 @@ private slots:
 
     void addFindNewEmployee();
     void addFindExistingFillsOnlyItsOwnMirror();
+    void addAndDeleteWriteBothFilesOrNeither();
+    void employeeFoundWithoutMirrorGetsOne();
     void addFindAnsweredNoOnAnEmptyTable();
     void addFindOnAnEmptyTableHidesTheBanner();
     void addFindRefusesAPartingCharacter_data();
@@ -394,6 +399,64 @@ void TstPersonnel::addFindExistingFillsOnlyItsOwnMirror() {
              (QList<QVariantList>{{QVariant()}}));
     QCOMPARE(scalar(install.personnelDb(), "SELECT count(*) FROM Personnel").toInt(), 2);
     QVERIFY(!bannerShown(screen));
+}
+
+// Another program reads Attendance.mdb while an employee is added or deleted: the
+// employee and the mirror record are stored, or removed, together or not at all.
+void TstPersonnel::addAndDeleteWriteBothFilesOrNeither() {
+    TestInstall install;
+    addEmployees(install, {{"1", "Adams", "Mary"}}, true);
+    Personnel* screen = openPersonnel(install);
+    auto count = [&](const QString& db, const QString& clockNo) {
+        return scalar(db, "SELECT count(*) FROM Personnel WHERE ClockNo = ?1", {clockNo}).toInt();
+    };
+    sqlite3* reader = nullptr;
+    QCOMPARE(
+        sqlite3_open_v2(install.attendanceDb().toUtf8().constData(), &reader, SQLITE_OPEN_READONLY, nullptr),
+        SQLITE_OK);
+    QCOMPARE(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM Personnel", nullptr, nullptr, nullptr),
+             SQLITE_OK);
+    Store::setBusyTimeout(50);
+
+    Dialogs::queueInput("7");
+    Dialogs::queueAnswer(MsgAnswer::Yes);
+    Dialogs::queueAnswer(MsgAnswer::Ok);
+    click(button(screen, "cmdAddFind"));
+    QVERIFY2(prompts().last().startsWith("Error|"), qPrintable(prompts().last()));
+    QCOMPARE(count(install.personnelDb(), "7"), 0);
+    QCOMPARE(count(install.attendanceDb(), "7"), 0);
+
+    Dialogs::clearRecords();
+    QCOMPARE(text(screen, "txtClockNo"), QStringLiteral("1"));
+    Dialogs::queueAnswer(MsgAnswer::Ok);
+    Dialogs::queueAnswer(MsgAnswer::Ok);
+    click(button(screen, "cmdDelete"));
+    QVERIFY2(prompts().last().startsWith("Error|"), qPrintable(prompts().last()));
+    QCOMPARE(count(install.personnelDb(), "1"), 1);
+    QCOMPARE(count(install.attendanceDb(), "1"), 1);
+
+    sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(reader);
+    Store::setBusyTimeout(5000);
+    Dialogs::queueInput("7");
+    Dialogs::queueAnswer(MsgAnswer::Yes);
+    click(button(screen, "cmdAddFind"));
+    QCOMPARE(count(install.personnelDb(), "7"), 1);
+    QCOMPARE(count(install.attendanceDb(), "7"), 1);
+}
+
+// An employee stored without a mirror record gets one when Add/Find finds it.
+void TstPersonnel::employeeFoundWithoutMirrorGetsOne() {
+    TestInstall install;
+    addEmployees(install, {{"1", "Adams", "Mary"}, {"2", "Brown", "Ann"}}, true);
+    exec(install.attendanceDb(), "DELETE FROM Personnel WHERE ClockNo = '2'");
+    Personnel* screen = openPersonnel(install);
+    Dialogs::queueInput("2");
+    click(button(screen, "cmdAddFind"));
+    QCOMPARE(text(screen, "txtSurname"), QStringLiteral("Brown"));
+    QCOMPARE(rows(install.attendanceDb(),
+                  "SELECT ClockNo, Surname, HrsMon, HrsSun FROM Personnel ORDER BY ClockNo"),
+             (QList<QVariantList>{{"1", QVariant(), QVariant(), QVariant()}, {"2", QVariant(), 0.0, 0.0}}));
 }
 
 void TstPersonnel::addFindAnsweredNoOnAnEmptyTable() {
