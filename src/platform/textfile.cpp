@@ -11,6 +11,10 @@ namespace {
 constexpr qint64 kMaxFirstLine = 64 * 1024;
 constexpr qint64 kMaxFile = 64 * 1024 * 1024;
 
+} // namespace
+
+namespace TextFile {
+
 QStringList splitLines(const QByteArray& data) {
     QStringList lines;
     qsizetype start = 0;
@@ -25,9 +29,6 @@ QStringList splitLines(const QByteArray& data) {
     if (start < n) lines.append(fromWindows1252(data.mid(start)));
     return lines;
 }
-} // namespace
-
-namespace TextFile {
 
 QString readFirstLine(const QString& path) {
     QFile file(path);

@@ -9,6 +9,10 @@
 // A write replaces the whole file atomically, so a failed write never leaves half a file.
 namespace TextFile {
 
+// The lines of a file's bytes, decoded from Windows-1252: a CR LF, a lone CR or a lone
+// LF ends a line; a final line end does not start another line.
+QStringList splitLines(const QByteArray& data);
+
 // The first line without its line end; empty when the file is missing or empty.
 QString readFirstLine(const QString& path);
 

@@ -81,12 +81,12 @@ void TstDetailLines::detailLine_data() {
                                          << "H"
                                          << "8"
                                          << ""
-                                         << "??/03/07 | H |      8 | ";
+                                         << "?\?/03/07 | H |      8 | ";
     QTest::newRow("no date at all") << "x"
                                     << "H"
                                     << "8"
                                     << ""
-                                    << "??/??/?? | H |      8 | ";
+                                    << "?\?/?\?/?\? | H |      8 | ";
 }
 
 void TstDetailLines::detailLine() {
