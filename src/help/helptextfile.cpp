@@ -30,8 +30,8 @@ Loaded load(const QString& path) {
     return loaded;
 }
 
-QByteArray savedBytes(const QString& text) {
-    return toWindows1252(text) + QByteArrayLiteral("\r\n");
+QByteArray savedBytes(const QString& text, int* changed) {
+    return toWindows1252(text, changed) + QByteArrayLiteral("\r\n");
 }
 
 QString editCaption(const QString& path) {

@@ -21,8 +21,9 @@ struct Loaded {
 Loaded load(const QString& path);
 
 // The bytes that saving the text writes: the text, in the system's code page, followed
-// by one CR LF.
-QByteArray savedBytes(const QString& text);
+// by one CR LF. changed, when given, counts the characters the code page cannot hold,
+// written as their nearest plain letters or "?".
+QByteArray savedBytes(const QString& text, int* changed = nullptr);
 
 // "Help Edit  " and the path: the caption while the file is edited.
 QString editCaption(const QString& path);

@@ -55,6 +55,8 @@ void StavrelHelpEdit::activate() {
     m_currentFile->setText(path);
     setWindowTitle(HelpTextFile::editCaption(path));
     const HelpTextFile::Loaded loaded = HelpTextFile::load(path);
+    m_loadFailed =
+        loaded.status == HelpTextFile::Loaded::TooLarge || loaded.status == HelpTextFile::Loaded::Unreadable;
     switch (loaded.status) {
     case HelpTextFile::Loaded::TooLarge:
         Dialogs::message(QStringLiteral("The file is too large to open."));
@@ -83,13 +85,33 @@ QString StavrelHelpEdit::editedText() const {
 
 void StavrelHelpEdit::save() {
     const QString path = m_currentFile->text();
+    // a file that could not be opened was never in the box: a save (Esc is one) would
+    // replace it with whatever the box holds, so the user is asked first
+    if (m_loadFailed &&
+        Dialogs::message(QStringLiteral("The help text \"%1\" could not be opened here, so the text shown is "
+                                        "not what the file holds.\n\nReplace the file with the text shown?")
+                             .arg(path),
+                         MsgButtons::OkCancel, MsgIcon::Exclamation, true,
+                         QStringLiteral("Help Edit")) != MsgAnswer::Ok)
+        return;
+    int changed = 0;
+    const QByteArray bytes = HelpTextFile::savedBytes(editedText(), &changed);
     QString error;
-    if (!TextFile::writeBytes(path, HelpTextFile::savedBytes(editedText()), &error)) {
+    if (!TextFile::writeBytes(path, bytes, &error)) {
         Dialogs::error(
             QStringLiteral("The help text could not be saved to \"%1\"; the text stays here so that "
                            "you can try again.\n\n%2")
                 .arg(path, error));
         return;
     }
+    m_loadFailed = false;
     setWindowTitle(HelpTextFile::savedCaption(path, QTime::currentTime()));
+    if (changed > 0)
+        Dialogs::message(QStringLiteral("%1 %2 of the text cannot be held by the help file's code page "
+                                        "(Windows-1252) and %3 saved as the nearest plain letters, or \"?\" "
+                                        "where there is none.")
+                             .arg(changed)
+                             .arg(changed == 1 ? QStringLiteral("character") : QStringLiteral("characters"))
+                             .arg(changed == 1 ? QStringLiteral("was") : QStringLiteral("were")),
+                         MsgButtons::Ok, MsgIcon::Exclamation, false, QStringLiteral("Help Edit"));
 }

@@ -24,4 +24,5 @@ private:
     QPlainTextEdit* m_text;
     QPushButton* m_save;
     QLabel* m_currentFile;
+    bool m_loadFailed = false; // the last load could not open the file
 };

@@ -5,6 +5,7 @@
 #include "platform/screenregistry.h"
 #include "platform/textfile.h"
 #include "platform/validation.h"
+#include "settings/settings.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -32,6 +33,15 @@ QString Screen::installPath(const QString& fileName) const {
 }
 
 bool Screen::runHandler(const std::function<void()>& work) {
+    const bool done = runWork(work);
+    // files the handler read that are not what they should be, said once
+    if (Store::handlerDepth() == 0)
+        if (const QStringList problems = Settings::takeProblems(); !problems.isEmpty())
+            Dialogs::error(problems.join(QStringLiteral("\n\n")));
+    return done;
+}
+
+bool Screen::runWork(const std::function<void()>& work) {
     HandlerScope scope;
     const bool outermost = Store::handlerDepth() == 1;
     // a handler run inside another one that fails has rolled back the outer one's

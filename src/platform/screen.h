@@ -54,6 +54,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    bool runWork(const std::function<void()>& work);
     void connectClick(QAbstractButton* button, std::function<void()> work);
     void addValidation(QWidget* field, std::function<void(bool&)> rule);
 

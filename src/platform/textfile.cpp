@@ -46,6 +46,23 @@ QStringList readAllLines(const QString& path) {
     return splitLines(file.read(kMaxFile));
 }
 
+Lines readLines(const QString& path, qint64 maxBytes, int maxLineLength) {
+    Lines out;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return out;
+    if (file.size() > maxBytes) {
+        out.tooLarge = true;
+        return out;
+    }
+    out.lines = splitLines(file.read(maxBytes));
+    for (QString& line : out.lines)
+        if (line.size() > maxLineLength) {
+            line.truncate(maxLineLength);
+            out.cut = true;
+        }
+    return out;
+}
+
 bool writeLines(const QString& path, const QStringList& lines, QString* error) {
     QByteArray bytes;
     for (const QString& line : lines) {

@@ -20,6 +20,15 @@ QString readFirstLine(const QString& path);
 // end does not start another line.
 QStringList readAllLines(const QString& path);
 
+// The lines of a file of at most maxBytes bytes, each cut to maxLineLength characters.
+// A larger file gives no lines and tooLarge; cut tells that a line was cut.
+struct Lines {
+    QStringList lines;
+    bool tooLarge = false;
+    bool cut = false;
+};
+Lines readLines(const QString& path, qint64 maxBytes, int maxLineLength);
+
 // Writes each line followed by CR LF. Returns false and sets error on failure.
 bool writeLines(const QString& path, const QStringList& lines, QString* error = nullptr);
 

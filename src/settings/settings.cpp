@@ -5,18 +5,58 @@
 
 #include <QDir>
 
+#include <utility>
+
 namespace Settings {
 
 QString path(const QString& installDir, const QString& file) {
     return QDir(installDir).filePath(file);
 }
 
+namespace {
+QStringList& problems() {
+    static QStringList list;
+    return list;
+}
+void note(const QString& problem) {
+    if (!problems().contains(problem)) problems() << problem;
+}
+} // namespace
+
 QString readFirstLine(const QString& installDir, const QString& file) {
-    return TextFile::readFirstLine(path(installDir, file));
+    const QString where = path(installDir, file);
+    const QString line = TextFile::readFirstLine(where);
+    if (line.size() <= kMaxSettingLine) return line;
+    note(QStringLiteral("The settings file \"%1\" begins with a line of more than %2 characters, which is "
+                        "no setting of this system. It is read as empty.")
+             .arg(where)
+             .arg(kMaxSettingLine));
+    return {};
 }
 
 QStringList readAllLines(const QString& installDir, const QString& file) {
-    return TextFile::readAllLines(path(installDir, file));
+    const QString where = path(installDir, file);
+    const bool help = file == kHelpText;
+    const qint64 maxBytes = help ? kMaxHelpFile : kMaxCommentsFile;
+    const int maxLine = help ? kMaxHelpLine : kMaxCommentLine;
+    const TextFile::Lines read = TextFile::readLines(where, maxBytes, maxLine);
+    if (read.tooLarge)
+        note(QStringLiteral(
+                 "The file \"%1\" is larger than %2 MB, too large for what it should hold. It is not "
+                 "read.")
+                 .arg(where)
+                 .arg(maxBytes / (1024 * 1024)));
+    else if (read.cut)
+        note(QStringLiteral(
+                 "The file \"%1\" holds lines longer than %2 characters. They are shown cut to that "
+                 "length.")
+                 .arg(where)
+                 .arg(maxLine));
+    return read.lines;
+}
+
+QStringList takeProblems() {
+    return std::exchange(problems(), {});
 }
 
 bool writeLine(const QString& installDir, const QString& file, const QString& line, QString* error) {

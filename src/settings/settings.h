@@ -19,8 +19,22 @@ inline const QString kPersonnelDb = QStringLiteral("Personnel.mdb");
 inline const QString kAttendanceDb = QStringLiteral("Attendance.mdb");
 
 QString path(const QString& installDir, const QString& file);
+
+// Reads are bounded, so that a file that is not what it should be (a stray copy of
+// something large, noise) cannot hold a screen up: a first line longer than
+// kMaxSettingLine characters is no setting and reads as empty; a file of lines larger
+// than its size limit reads as no lines; a longer line is cut. Each such case is noted
+// as a problem for the user (see takeProblems).
+inline constexpr int kMaxSettingLine = 4096;
+inline constexpr qint64 kMaxCommentsFile = 1024 * 1024;
+inline constexpr int kMaxCommentLine = 200;
+inline constexpr qint64 kMaxHelpFile = 8 * 1024 * 1024;
+inline constexpr int kMaxHelpLine = 1000;
+
 QString readFirstLine(const QString& installDir, const QString& file);
 QStringList readAllLines(const QString& installDir, const QString& file);
+// The problems noted by reads since the last call, each once; the screens show them.
+QStringList takeProblems();
 // Replaces the file with one line ended by CR LF.
 bool writeLine(const QString& installDir, const QString& file, const QString& line, QString* error = nullptr);
 bool writeLines(const QString& installDir, const QString& file, const QStringList& lines,

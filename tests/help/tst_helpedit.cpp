@@ -60,6 +60,8 @@ private slots:
     void unsavedEditsAreLostOnSwitchingBack();
     void missingFileOpensEmpty();
     void unreadableAndUnwritableFileAreReported();
+    void fileNotOpenedIsReplacedOnlyWhenAsked();
+    void charactersOutsideTheCodePageAreSaid();
 };
 
 void TstHelpEdit::savedCaption_data() {
@@ -172,10 +174,17 @@ void TstHelpEdit::textTypedPastTheLimitIsSavedWhole() {
     Dialogs::queueAnswer(MsgAnswer::Ok);
     QVERIFY(editor.reactivate());
     QCOMPARE(prompts().last(), QStringLiteral("Stavrel|The file is too large to open."));
+    // (its line of 70000 characters cut to 1000, which it says)
     writeBytes(editor.install.path("HelpModuleItem.ini"), "** Year Setup **\r\n");
+    Dialogs::queueAnswer(MsgAnswer::Ok);
     auto* viewer = ScreenRegistry::show("CorvathHelp", editor.install.dir());
     QVERIFY(QTest::qWaitForWindowActive(viewer));
-    QCOMPARE(child<SortedListBox>(viewer, "lstCorvathHelp")->count(), 2);
+    auto* list = child<SortedListBox>(viewer, "lstCorvathHelp");
+    QCOMPARE(list->count(), 2);
+    QCOMPARE(list->list(1), QString(1000, QLatin1Char('x')));
+    QCOMPARE(prompts().last(),
+             "Error|The file \"" + editor.install.path("CorvathHelp.txt") +
+                 "\" holds lines longer than 1000 characters. They are shown cut to that length.");
 }
 
 void TstHelpEdit::unsavedEditsAreLostOnSwitchingBack() {
@@ -217,13 +226,48 @@ void TstHelpEdit::unreadableAndUnwritableFileAreReported() {
     QVERIFY(Dialogs::records().first().prompt.contains("could not be read"));
     QCOMPARE(editor.text()->toPlainText(), QStringLiteral("kept"));
     Dialogs::clearRecords();
+    Dialogs::queueAnswer(MsgAnswer::Ok); // replace the file that could not be opened
     Dialogs::queueAnswer(MsgAnswer::Ok);
     editor.save();
-    QCOMPARE(Dialogs::records().size(), 1);
-    QCOMPARE(Dialogs::records().first().title, QStringLiteral("Error"));
-    QVERIFY(Dialogs::records().first().prompt.contains("could not be saved"));
+    QCOMPARE(Dialogs::records().size(), 2);
+    QCOMPARE(Dialogs::records().last().title, QStringLiteral("Error"));
+    QVERIFY(Dialogs::records().last().prompt.contains("could not be saved"));
     QCOMPARE(editor.text()->toPlainText(), QStringLiteral("kept")); // the text stays for another try
     QCOMPARE(editor.screen->windowTitle(), "Help Edit  " + editor.file());
+}
+
+// A file too large to open was never in the box: Esc asks before it replaces the file.
+void TstHelpEdit::fileNotOpenedIsReplacedOnlyWhenAsked() {
+    Editor editor;
+    QVERIFY(editor.open("short\r\n"));
+    const QByteArray large = QByteArray(70000, 'x') + "\r\n";
+    writeBytes(editor.file(), large);
+    Dialogs::queueAnswer(MsgAnswer::Ok);
+    QVERIFY(editor.reactivate());
+    Dialogs::clearRecords();
+    Dialogs::queueAnswer(MsgAnswer::Cancel);
+    QTest::keyClick(editor.text(), Qt::Key_Escape);
+    QCOMPARE(Dialogs::records().size(), 1);
+    QCOMPARE(Dialogs::records().first().title, QStringLiteral("Help Edit"));
+    QCOMPARE(fileBytes(editor.file()), large);
+    Dialogs::queueAnswer(MsgAnswer::Ok);
+    QTest::keyClick(editor.text(), Qt::Key_Escape);
+    QCOMPARE(fileBytes(editor.file()), QByteArray("short\r\n"));
+    QVERIFY(isSavedCaption(editor.screen->windowTitle(), editor.file()));
+}
+
+// What the code page cannot hold is saved as the nearest plain letter, and said.
+void TstHelpEdit::charactersOutsideTheCodePageAreSaid() {
+    Editor editor;
+    QVERIFY(editor.open("x\r\n"));
+    editor.text()->setPlainText(QString::fromUtf8("Łódź 王"));
+    Dialogs::queueAnswer(MsgAnswer::Ok);
+    editor.save();
+    QCOMPARE(fileBytes(editor.file()), QByteArray("L\xf3"
+                                                  "dz ?\r\n"));
+    QCOMPARE(prompts().last(), QStringLiteral("Help Edit|3 characters of the text cannot be held by the help "
+                                              "file's code page (Windows-1252) and were saved as the nearest "
+                                              "plain letters, or \"?\" where there is none."));
 }
 
 QTEST_MAIN(TstHelpEdit)
