@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -56,7 +57,22 @@ QList<Item> pageItems(QWidget* window) {
         const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
         if (auto* label = qobject_cast<QLabel*>(w)) {
             if (label->frameShape() != QFrame::NoFrame) addBox(items, r);
-            addText(items, r, label->text(), label->font(), int(label->alignment()) | Qt::TextWordWrap);
+            if (label->wordWrap()) {
+                addText(items, r, label->text(), label->font(), int(label->alignment()) | Qt::TextWordWrap);
+            } else {
+                // a one-line label prints on one line: a text wider than its box is set
+                // smaller, so that its end (a page number) is never cut off
+                QFont font = label->font();
+                const qreal room = r.width() - 4,
+                            needed = QFontMetricsF(font).horizontalAdvance(label->text());
+                if (needed > room && room > 0) {
+                    if (font.pixelSize() > 0)
+                        font.setPixelSize(qMax(1, int(font.pixelSize() * room / needed)));
+                    else
+                        font.setPointSizeF(font.pointSizeF() * room / needed);
+                }
+                addText(items, r, label->text(), font, int(label->alignment()));
+            }
         } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
             addBox(items, r);
             addText(items, r, edit->text(), edit->font(), int(edit->alignment() | Qt::AlignVCenter));

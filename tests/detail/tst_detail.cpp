@@ -2,6 +2,7 @@
 #include "detail/attendancedisp.h"
 #include "detail/detaillines.h"
 #include "detail/reports.h"
+#include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/printing.h"
 #include "platform/screenregistry.h"
@@ -17,6 +18,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+
+#include <sqlite3.h>
 
 using namespace TestSupport;
 using DetailLines::fillerLine;
@@ -151,6 +154,8 @@ private slots:
     void printNothing();
     void printedPdfHoldsText();
     void printFailureIsSaid();
+    void longHeadingKeepsItsPageNumber();
+    void listingReadsTheEmployeeYearOnly();
 
 private:
     std::unique_ptr<QTemporaryDir> m_pdfFolder;
@@ -268,6 +273,8 @@ void TstDetail::listing_data() {
     QTest::newRow("small letters, other order") << "hc" << listed({e, h, hSmall, c});
     QTest::newRow("empty filter lists all") << "" << listed({e, h, hSmall, x, c});
     QTest::newRow("a code not in the year") << "S" << listed({e});
+    // a time longer than six characters keeps its last six
+    QTest::newRow("long time") << "Q" << listed({e, "02/01/07 | Q | 4567.5 | Overtime count"});
 }
 
 void TstDetail::listing() {
@@ -281,6 +288,7 @@ void TstDetail::listing() {
     o.entry("6/3", "h", 3.75);
     o.entitlement(37.5);
     o.entry("5/3", "H", 7.5, "Dentist");
+    if (filter == "Q") o.entry("2/1", "Q", 1234567.5, "Overtime count");
     QVERIFY(o.open());
     type(o.get<QLineEdit>("txtDisplayCode"), filter);
     choose(o.get<QComboBox>("lstEmployee"), "Bell Ann | 1234");
@@ -288,7 +296,7 @@ void TstDetail::listing() {
     QCOMPARE(o.text("lblID"), QStringLiteral("1234/07"));
     QCOMPARE(o.text("lblName"), QStringLiteral("Ann Bell"));
     // the screen only reads
-    QCOMPARE(scalar(o.att(), "SELECT count(*) FROM Attendance").toInt(), 5);
+    QCOMPARE(scalar(o.att(), "SELECT count(*) FROM Attendance").toInt(), filter == "Q" ? 6 : 5);
 }
 
 // The walk keeps to its employee-year: the neighbours in key order are not listed, and
@@ -560,6 +568,72 @@ void TstDetail::printFailureIsSaid() {
         prompts().last().startsWith("Error|The report could not be printed: The file " + file + "/reports/"),
         qPrintable(prompts().last()));
     QCOMPARE(o.lines().size(), 15);
+}
+
+namespace {
+QString pdfText(const QString& pdf) {
+    QProcess text;
+    text.start("pdftotext", {"-layout", pdf, "-"});
+    text.waitForFinished(30000);
+    return QString::fromUtf8(text.readAllStandardOutput());
+}
+} // namespace
+
+// A heading too long for its line is printed smaller, never cut: the page number stays.
+void TstDetail::longHeadingKeepsItsPageNumber() {
+    Office o;
+    o.employee("123456789012345", "Featherstonehaugh-Smythe", "Alexandra Bernadette Charlotte Dorothea",
+               "SALES");
+    o.setting(Settings::kThisYear, "07");
+    o.entitlement(30, "123456789012345");
+    QVERIFY(o.open());
+    type(o.get<QLineEdit>("txtDisplayCode"), "CHXSchxs");
+    o.find("123456789012345");
+    Dialogs::queueAnswer(MsgAnswer::Ok);
+    click(o.get<QPushButton>("cmdPrintScreen"));
+    const QString heading = pdfText(m_pdfFolder->filePath("Attendance Record 123456789012345-07.pdf"))
+                                .split('\n')
+                                .value(0)
+                                .simplified();
+    QCOMPARE(heading, QStringLiteral("123456789012345/07 Alexandra Bernadette Charlotte Dorothea "
+                                     "Featherstonehaugh-Smythe Attendance Record for Codes CHXSchxs Page 1"));
+}
+
+// The listing reads its employee-year through the entry keys' index: no statement walks
+// the table, however many other entries it holds.
+void TstDetail::listingReadsTheEmployeeYearOnly() {
+    Office o;
+    o.standard();
+    exec(o.att(), "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+                  "INSERT INTO Attendance SELECT printf('%d/2007/01/01', i + 10000), printf('%d/07', i + "
+                  "10000), '07', 'H', 8, "
+                  "NULL FROM n");
+    o.entitlement(30);
+    for (int d = 1; d <= 20; ++d)
+        o.entry(QStringLiteral("%1/2").arg(d), "H", 8);
+    QVERIFY(o.open());
+    struct Scans {
+        qint64 fullScanSteps = 0;
+        int statements = 0;
+        static int profile(unsigned, void* context, void* statement, void*) {
+            auto* self = static_cast<Scans*>(context);
+            auto* stmt = static_cast<sqlite3_stmt*>(statement);
+            ++self->statements;
+            // (the look-up of an index's column reads the file's small table of tables)
+            if (!QByteArray(sqlite3_sql(stmt)).contains("sqlite_master"))
+                self->fullScanSteps += sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_FULLSCAN_STEP, 0);
+            return 0;
+        }
+    } scans;
+    sqlite3* db = Store::connection(o.att())->handle();
+    sqlite3_trace_v2(db, SQLITE_TRACE_PROFILE, &Scans::profile, &scans);
+    o.find("1234");
+    sqlite3_trace_v2(db, 0, nullptr, nullptr);
+    QCOMPARE(o.lines().size(), 21 + DetailLines::kFillerLines);
+    QCOMPARE(scans.fullScanSteps, 0);
+    // a look-up or two and one step per entry of the employee-year, not one per entry
+    // of the table
+    QVERIFY2(scans.statements < 100, qPrintable(QString::number(scans.statements)));
 }
 
 QTEST_MAIN(TstDetail)
