@@ -388,7 +388,8 @@ message names each file when its repair has finished.
   - A damaged file is rebuilt from every record that can still be read.
     Records on a damaged part of the file are lost from the rebuilt file,
     so check the records afterwards. The damaged file itself is kept
-    beside it as Personnel.mdb.damaged or Attendance.mdb.damaged.
+    beside it as Personnel.mdb.damaged or Attendance.mdb.damaged (when
+    that name is taken already, with the date and time added to it).
 
 If a repair fails, a message "Repair unsuccessful!" shows the error number
 and what went wrong, one message for each error, and the repair stops

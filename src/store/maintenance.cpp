@@ -312,8 +312,10 @@ QList<EngineError> repairDatabase(const QString& path, Schema::File kind, const 
     if (sound) return {};
 
     const qint64 counter = changeCounter(path);
-    const QString rebuilt = path + QStringLiteral(".rebuilt");
-    QFile::remove(rebuilt);
+    // a name beside the file that no file has yet: nothing of the user's is replaced
+    QString rebuilt = path + QStringLiteral(".rebuilt");
+    for (int n = 2; QFileInfo::exists(rebuilt); ++n)
+        rebuilt = path + QStringLiteral(".rebuilt-%1").arg(n);
     if (auto errors = rebuild(db.get(), kindOf(db.get(), kind), rebuilt); !errors.isEmpty()) {
         QFile::remove(rebuilt);
         return errors;
