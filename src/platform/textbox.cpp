@@ -1,5 +1,7 @@
 #include "platform/textbox.h"
 
+#include <QTextDocument>
+
 // namespace
 
 TextBox::TextBox(QWidget* parent) : QLineEdit(parent) {
@@ -39,8 +41,19 @@ TextArea::TextArea(QWidget* parent) : QPlainTextEdit(parent) {
     });
 }
 
+namespace {
+// The text as typed, lines parted by LF. (The plain text would also turn a no-break
+// space into a space, changing a stored value that holds one.)
+QString rawLines(const QPlainTextEdit& edit) {
+    QString text = edit.document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return text;
+}
+} // namespace
+
 QString TextArea::text() const {
-    QString plain = toPlainText();
+    QString plain = rawLines(*this);
     plain.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     return plain;
 }
@@ -48,7 +61,7 @@ QString TextArea::text() const {
 void TextArea::setText(const QString& text) {
     QString plain = text;
     plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    if (plain == toPlainText()) return;
+    if (plain == rawLines(*this)) return;
     m_settingText = true;
     setPlainText(plain);
     m_settingText = false;

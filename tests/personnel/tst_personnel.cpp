@@ -34,6 +34,7 @@ private slots:
     void emptyTableKeepsTheBanner();
     void activationRebuildsBothListsOnce();
     void choosingAnEmployee();
+    void commentsKeepEveryCharacter();
     void choosingADepartmentKeepsTheWholeCode();
     void nameSearch_data();
     void nameSearch();
@@ -283,6 +284,22 @@ void TstPersonnel::activationRebuildsBothListsOnce() {
     QCOMPARE(items(combo(screen, "lstDepartment")), (QStringList{"ADMIN", "SALES", "WORKS"}));
     QCOMPARE(text(screen, "txtClockNo"), QStringLiteral("30"));
     QVERIFY(prompts().isEmpty());
+}
+
+// A comment edited on the screen is stored as typed: a no-break space in it stays one.
+void TstPersonnel::commentsKeepEveryCharacter() {
+    TestInstall install;
+    addEmployees(install, {{"1", "Adams", "Mary"}, {"2", "Brown", "Ann"}});
+    exec(install.personnelDb(), "UPDATE Personnel SET Comments = ?1 WHERE ClockNo = '1'",
+         {QString::fromUtf8("Room\u00a012\r\nLine two")});
+    Personnel* screen = openPersonnel(install);
+    auto* comments = child<TextArea>(screen, "txtComments");
+    click(comments);
+    comments->moveCursor(QTextCursor::End);
+    QTest::keyClicks(comments, "!");
+    pick(combo(screen, "lstEmployee"), 1);
+    QCOMPARE(stored(install.personnelDb(), "Comments", "1").toString(),
+             QString::fromUtf8("Room\u00a012\r\nLine two!"));
 }
 
 void TstPersonnel::choosingAnEmployee() {
