@@ -10,19 +10,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int day = in.number(40) - 4; // days outside 1 to 31 too
     const QString code = in.text(2);
 
+    const QString original = line;
     const QString before = line.left(kLineLength);
     const QString oldCell = cell(line, day);
     FUZZ_CHECK(oldCell.size() <= 1);
     const bool written = writeCell(line, day, code);
+    if (!written) FUZZ_CHECK(line == original); // a closed cell or no such day: unchanged
     if (before.size() == kLineLength && day >= 1 && day <= kDays && code.size() == 1) {
-        // a whole line keeps its length, with only the day's cell replaced
-        FUZZ_CHECK(line.size() == kLineLength);
         if (written) {
+            // a whole line keeps its length, with only the day's cell replaced
+            FUZZ_CHECK(line.size() == kLineLength);
             FUZZ_CHECK(cell(line, day) == code);
             FUZZ_CHECK(line.left(2 * day - 2) == before.left(2 * day - 2));
             FUZZ_CHECK(line.mid(2 * day - 1) == before.mid(2 * day - 1));
         } else {
-            FUZZ_CHECK(oldCell == kClosed && line == before);
+            FUZZ_CHECK(oldCell == kClosed);
         }
     }
 
