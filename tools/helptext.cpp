@@ -128,13 +128,14 @@ Transfer Data
   has to be confirmed.
 
   Opening the file in a spreadsheet (LibreOffice Calc, Excel): choose
-  "Tab" as the only separator and no text delimiter (not the double quote),
-  and set the clock number and date columns to "Text", so that leading zeros and
-  day/month dates are kept as they are. A value that begins with a double
-  quote is written with the opening quote (a curly one), so that no
-  spreadsheet runs the later columns into it. Letters the file cannot hold
-  (such as Ł) are written as the nearest plain letter (L), or "?" where
-  there is none; a message then names the lines concerned.
+  "Tab" as the only separator and no text delimiter (not the double
+  quote), and set the clock number and date columns to "Text", so that
+  leading zeros and day/month dates are kept as they are. A value that
+  begins with a double quote is written with the opening (curly) quote, so
+  that no spreadsheet runs the later columns into it. Letters the file
+  cannot hold (a Polish L with a stroke, say) are written as the nearest
+  plain letter, or "?" where there is none; a message then names the lines
+  concerned.
 
 
 ==============================================================================
@@ -211,13 +212,14 @@ Transfer Data
   employee's name and department and the description of each code.
 
   Opening the file in a spreadsheet (LibreOffice Calc, Excel): choose
-  "Tab" as the only separator and no text delimiter (not the double quote),
-  and set the clock number, key and year columns to "Text", so that leading zeros and
-  day/month dates are kept as they are. A value that begins with a double
-  quote is written with the opening quote (a curly one), so that no
-  spreadsheet runs the later columns into it. Letters the file cannot hold
-  (such as Ł) are written as the nearest plain letter (L), or "?" where
-  there is none; a message then names the lines concerned.
+  "Tab" as the only separator and no text delimiter (not the double
+  quote), and set the clock number, key and year columns to "Text", so that
+  leading zeros and day/month dates are kept as they are. A value that
+  begins with a double quote is written with the opening (curly) quote, so
+  that no spreadsheet runs the later columns into it. Letters the file
+  cannot hold (a Polish L with a stroke, say) are written as the nearest
+  plain letter, or "?" where there is none; a message then names the lines
+  concerned.
 
 
 ==============================================================================
