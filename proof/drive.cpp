@@ -1,0 +1,120 @@
+// Does one user action on the real screens of an installation folder, offscreen, as a
+// user would with the mouse and keyboard, and exits: 0 when it was done without an
+// error message, 1 otherwise (the messages go to standard error).
+//
+//   stavrel-drive FOLDER amend CLOCKNO YY CODE HOURS   the whole year given one code
+//   stavrel-drive FOLDER add CLOCKNO                   a new employee
+//   stavrel-drive FOLDER export TARGET                 the attendance export
+//   stavrel-drive FOLDER repair                        repair of both files
+//   stavrel-drive FOLDER amendloop CLOCKNO YY ROUNDS OFFSET
+//                                                      amendments in turn (round r gives
+//                                                      r + OFFSET hours), each reported on
+//                                                      standard output when stored
+
+#include "app/screens.h"
+#include "platform/cellfont.h"
+#include "platform/dialogs.h"
+#include "platform/screen.h"
+#include "platform/screenregistry.h"
+#include "platform/textbox.h"
+#include "settings/settings.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <cstdio>
+
+namespace {
+
+QStringList g_errors;
+
+Screen* open(const QString& name, const QString& folder) {
+    Screen* screen = ScreenRegistry::show(name, folder);
+    screen->activateWindow();
+    QApplication::setActiveWindow(screen);
+    QTest::qWaitForWindowActive(screen);
+    return screen;
+}
+
+template <class T> T* get(QWidget* screen, const char* name) {
+    return screen->findChild<T*>(QString::fromLatin1(name));
+}
+
+void press(QWidget* screen, const char* button) {
+    get<QPushButton>(screen, button)->click();
+}
+
+int fail(const QString& why) {
+    std::fprintf(stderr, "%s\n", qPrintable(why));
+    return 2;
+}
+
+bool amend(Screen* screen, const QString& code, const QString& hours) {
+    get<TextBox>(screen, "txtDateFrom")->setText(QStringLiteral("1/1"));
+    get<TextBox>(screen, "txtDateTo")->setText(QStringLiteral("31/12"));
+    auto* codes = get<QComboBox>(screen, "lstCodes");
+    const int index = codes->findText(code + QLatin1Char(' '), Qt::MatchStartsWith | Qt::MatchCaseSensitive);
+    if (index < 0) return false;
+    codes->setCurrentIndex(index);
+    emit codes->activated(index);
+    get<TextBox>(screen, "txtHoursLeave")->setText(hours);
+    const int before = int(g_errors.size());
+    press(screen, "cmdAmmendRecord");
+    return g_errors.size() == before;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() < 2) return fail(QStringLiteral("usage: stavrel-drive FOLDER ACTION ARGUMENTS"));
+    const QString folder = args[0], action = args[1];
+    useApplicationFont();
+    registerScreens();
+    Dialogs::setTestMode(true);
+    Dialogs::setUnansweredHandler([](const DialogRecord& r) {
+        if (r.title == QLatin1String("Error") || r.prompt.contains(QLatin1String("unsuccessful"))) {
+            g_errors << r.prompt;
+            std::fprintf(stderr, "%s\n", qPrintable(r.prompt));
+        }
+    });
+
+    if (action == QLatin1String("amend") && args.size() == 6) {
+        Settings::writeLine(folder, Settings::kCurrentEmployee, args[2]);
+        Settings::writeLine(folder, Settings::kThisYear, args[3]);
+        amend(open(QStringLiteral("Attendance"), folder), args[4], args[5]);
+    } else if (action == QLatin1String("add") && args.size() == 3) {
+        Screen* screen = open(QStringLiteral("Personnel"), folder);
+        Dialogs::queueInput(args[2]);
+        Dialogs::queueAnswer(MsgAnswer::Yes);
+        press(screen, "cmdAddFind");
+    } else if (action == QLatin1String("export") && args.size() == 3) {
+        Screen* screen = open(QStringLiteral("Attendance"), folder);
+        Dialogs::queueFile(args[2]);
+        Dialogs::queueAnswer(MsgAnswer::Yes); // a name other than Attendance.txt
+        press(screen, "cmdOutputToFile");
+    } else if (action == QLatin1String("repair") && args.size() == 2) {
+        press(open(QStringLiteral("StavrelRepair"), folder), "cmdActionRepair");
+    } else if (action == QLatin1String("amendloop") && args.size() == 6) {
+        Settings::writeLine(folder, Settings::kCurrentEmployee, args[2]);
+        Settings::writeLine(folder, Settings::kThisYear, args[3]);
+        Screen* screen = open(QStringLiteral("Attendance"), folder);
+        const int rounds = args[4].toInt();
+        const QStringList codes{QStringLiteral("H"), QStringLiteral("S")};
+        for (int round = 1; round <= rounds; ++round) {
+            const QString code = codes[round % 2], hours = QString::number(round + args[5].toInt());
+            if (amend(screen, code, hours))
+                std::printf("stored %s %s\n", qPrintable(code), qPrintable(hours));
+            std::fflush(stdout);
+        }
+    } else {
+        return fail(QStringLiteral("unknown action or arguments: %1").arg(args.join(QLatin1Char(' '))));
+    }
+    for (QWidget* w : QApplication::topLevelWidgets())
+        w->close();
+    return g_errors.isEmpty() ? 0 : 1;
+}

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Two (and more) copies of the real program on one installation folder at once, ROUNDS
+# rounds each (100 unless given): two amend the same employee-year with different hours,
+# one amends another employee-year, one exports again and again. Afterwards no copy has
+# seen an error, every amendment reported stored is there in whole or was overwritten
+# whole by the other copy's later one, and every export is a whole file.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+rounds=${ROUNDS:-100}
+bash scripts/install-deps.sh
+cmake -S . -B build-proof -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF > /dev/null
+cmake --build build-proof --target stavrel-drive stavrel-setup > /dev/null
+drive=$PWD/build-proof/proof/stavrel-drive
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR=$work/runtime QT_LOGGING_RULES='qt.qpa.*=false'
+build-proof/tools/stavrel-setup "$work/office" --demo > /dev/null
+mapfile -t clocks < <(sqlite3 "$work/office/Attendance.mdb" "SELECT ClockNo FROM Personnel LIMIT 2")
+year=$(sqlite3 "$work/office/Attendance.mdb" "SELECT YearID FROM Years LIMIT 1")
+# each copy keeps its own settings files, so that each shows its own employee-year
+for copy in a b c d; do
+  mkdir -p "$work/$copy"
+  cp "$work/office"/*.ini "$work/office/CorvathHelp.txt" "$work/$copy/"
+done
+
+"$drive" "$work/a" amendloop "${clocks[0]}" "$year" "$rounds" 0 > "$work/a.out" 2> "$work/a.err" &
+pa=$!
+"$drive" "$work/b" amendloop "${clocks[0]}" "$year" "$rounds" 100 > "$work/b.out" 2> "$work/b.err" &
+pb=$!
+"$drive" "$work/c" amendloop "${clocks[1]}" "$year" "$rounds" 0 > "$work/c.out" 2> "$work/c.err" &
+pc=$!
+(for ((r = 1; r <= rounds; r++)); do
+  "$drive" "$work/d" export "$work/export-$r.txt" 2>> "$work/d.err" || echo "export $r failed" >> "$work/d.err"
+done) &
+pd=$!
+status=0
+for p in $pa $pb $pc $pd; do wait "$p" || status=1; done
+
+fail() { echo "$1"; exit 1; }
+for copy in a b c d; do
+  [ -s "$work/$copy.err" ] && { echo "copy $copy was told:"; cat "$work/$copy.err"; fail "a copy saw an error"; }
+done
+[ $status -eq 0 ] || fail "a copy ended with a failure"
+for copy in a b c; do
+  [ "$(wc -l < "$work/$copy.out")" -eq "$rounds" ] || fail "copy $copy stored $(wc -l < "$work/$copy.out") of $rounds rounds"
+done
+db=$work/office/Attendance.mdb
+# one code and one number of hours over every stored day of an employee-year
+days() { sqlite3 "$db" "SELECT DISTINCT LeaveCode || ' ' || Time FROM Attendance WHERE ClockNoYear = '$1/$year' AND AttendanceID NOT LIKE '%/00/00'"; }
+last() { tail -n 1 "$work/$1.out" | awk '{ printf "%s %.1f\n", $2, $3 }'; }
+[ "$(days "${clocks[1]}")" = "$(last c)" ] || fail "the other employee-year does not hold copy c's last amendment: $(days "${clocks[1]}")"
+same=$(days "${clocks[0]}")
+[ "$same" = "$(last a)" ] || [ "$same" = "$(last b)" ] ||
+  fail "the shared employee-year holds neither copy's last amendment whole: $same"
+for ((r = 1; r <= rounds; r++)); do
+  f=$work/export-$r.txt
+  [ -f "$f" ] && [ "$(tail -c 2 "$f" | od -An -c | tr -d ' ')" = '\r\n' ] || fail "export $r is not a whole file"
+  awk -F'\t' 'NF != 12 { exit 1 }' "$f" || fail "export $r has a line with other columns"
+done
+echo "two copies: $rounds rounds each of 3 amending copies and $rounds exports: no error, no lost or mixed write"
