@@ -28,7 +28,26 @@ void StavrelRepair::actionRepair() {
     const QList<std::pair<QString, Schema::File>> files{{personnelPath(), Schema::File::Personnel},
                                                         {attendancePath(), Schema::File::Attendance}};
     for (const auto& [path, kind] : files) {
-        if (!reportErrors(Maintenance::repairDatabase(path, kind, backups))) return;
+        Maintenance::RepairReport report;
+        if (!reportErrors(Maintenance::repairDatabase(path, kind, backups, &report))) return;
+        if (report.rebuilt) {
+            // what the repair could not bring back is said, never dropped in silence
+            QString said =
+                QStringLiteral("%1 was damaged and has been rebuilt with the %2 records that could "
+                               "still be read.")
+                    .arg(path)
+                    .arg(report.recovered);
+            if (report.lost > 0)
+                said += QStringLiteral(" %1 %2 could not be read and %3 not in it.")
+                            .arg(report.lost)
+                            .arg(report.lost == 1 ? QStringLiteral("record") : QStringLiteral("records"))
+                            .arg(report.lost == 1 ? QStringLiteral("is") : QStringLiteral("are"));
+            said += QStringLiteral(" The damaged file is kept as %1, and a copy of it as it was is in the "
+                                   "Backups folder.")
+                        .arg(report.keptAs);
+            Dialogs::message(said, MsgButtons::Ok, MsgIcon::Exclamation, false,
+                             QStringLiteral("Repair DataBases"));
+        }
         Dialogs::message(path + QStringLiteral(" End of repair procedure!"));
     }
 }

@@ -5,9 +5,11 @@
 
 #include <QDateTime>
 #include <QFile>
+
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <limits>
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -126,9 +128,44 @@ void collectRowids(sqlite3* db, const QString& sql, QSet<qint64>& rowids) {
         rowids.insert(sqlite3_column_int64(walk.get(), 0));
 }
 
-// The rowids of every record of the table that some walk can still reach: forwards and
-// backwards along the table, which between them pass a damaged page from both sides, and
-// along each of the table's indexes, which also hold every record's rowid.
+// Adds the rowids of the records between lo and hi (both excluded) that can be read one
+// look-up at a time: a look-up that meets a damaged page splits the range in two and
+// tries each half, and a short range is read rowid by rowid, so that the records on
+// sound pages around a damaged one are found.
+void probeRange(sqlite3_stmt* next, sqlite3_stmt* one, qint64 lo, qint64 hi, QSet<qint64>& rowids,
+                int depth = 0) {
+    while (hi - lo > 1) {
+        sqlite3_bind_int64(next, 1, lo);
+        sqlite3_bind_int64(next, 2, hi);
+        const int rc = sqlite3_step(next);
+        const qint64 found = rc == SQLITE_ROW ? sqlite3_column_int64(next, 0) : 0;
+        sqlite3_reset(next);
+        if (rc == SQLITE_DONE) return;
+        if (rc == SQLITE_ROW) {
+            rowids.insert(found);
+            lo = found;
+            continue;
+        }
+        // a damaged page lies in the way
+        if (hi - lo <= 64 || depth > 128) {
+            for (qint64 rowid = lo + 1; rowid < hi && rowid - lo <= 64; ++rowid) {
+                sqlite3_bind_int64(one, 1, rowid);
+                if (sqlite3_step(one) == SQLITE_ROW) rowids.insert(rowid);
+                sqlite3_reset(one);
+            }
+            return;
+        }
+        const qint64 mid = lo + (hi - lo) / 2;
+        probeRange(next, one, lo, mid + 1, rowids, depth + 1);
+        lo = mid;
+        ++depth;
+    }
+}
+
+// The rowids of every record of the table that can still be reached: walks forwards and
+// backwards along the table, which between them pass a damaged page from both sides;
+// walks along each of the table's indexes, which also hold every record's rowid; and
+// look-ups by rowid range between the records found, around every damaged page.
 QList<qint64> readableRowids(sqlite3* db, const QString& table, const QStringList& indexes) {
     QSet<qint64> rowids;
     const QString from = QStringLiteral("SELECT rowid FROM ") + quoted(table);
@@ -136,6 +173,22 @@ QList<qint64> readableRowids(sqlite3* db, const QString& table, const QStringLis
     collectRowids(db, from + QStringLiteral(" ORDER BY rowid DESC"), rowids);
     for (const QString& index : indexes)
         collectRowids(db, from + QStringLiteral(" INDEXED BY ") + quoted(index), rowids);
+    int rc = SQLITE_OK;
+    StmtHandle next =
+        prepare(db, from + QStringLiteral(" WHERE rowid > ?1 AND rowid < ?2 ORDER BY rowid LIMIT 1"), &rc);
+    int rcOne = SQLITE_OK;
+    StmtHandle one = prepare(db, from + QStringLiteral(" WHERE rowid = ?1"), &rcOne);
+    if (rc == SQLITE_OK && rcOne == SQLITE_OK) {
+        QList<qint64> known(rowids.begin(), rowids.end());
+        std::sort(known.begin(), known.end());
+        // the gaps between the records found, and the ranges before the first and after the last
+        qint64 lo = std::numeric_limits<qint64>::min();
+        for (const qint64 rowid : std::as_const(known)) {
+            if (rowid - lo > 1) probeRange(next.get(), one.get(), lo, rowid, rowids);
+            lo = rowid;
+        }
+        probeRange(next.get(), one.get(), lo, std::numeric_limits<qint64>::max(), rowids);
+    }
     QList<qint64> sorted(rowids.begin(), rowids.end());
     std::sort(sorted.begin(), sorted.end());
     return sorted;
@@ -168,7 +221,7 @@ Schema::File kindOf(sqlite3* damaged, Schema::File fallback) {
 // Copies every record that can still be read from damaged into a new file at target,
 // made with the tables and indexes of the file's kind. A record keeps its rowid, so the
 // tables keep their order.
-QList<EngineError> rebuild(sqlite3* damaged, Schema::File kind, const QString& target) {
+QList<EngineError> rebuild(sqlite3* damaged, Schema::File kind, const QString& target, RepairReport& report) {
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(target).constData(), &raw,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -209,13 +262,17 @@ QList<EngineError> rebuild(sqlite3* damaged, Schema::File kind, const QString& t
         if (rc != SQLITE_OK) return {errorOf(fresh.get(), rc)};
         for (const qint64 rowid : readableRowids(damaged, table, tableIndexes)) {
             sqlite3_bind_int64(read.get(), 1, rowid);
-            if (sqlite3_step(read.get()) == SQLITE_ROW) { // a record on a damaged page is left behind
+            if (sqlite3_step(read.get()) == SQLITE_ROW) {
                 sqlite3_bind_int64(write.get(), 1, rowid);
                 for (int i = 0; i < columns.size(); ++i)
                     sqlite3_bind_value(write.get(), i + 2, sqlite3_column_value(read.get(), i));
                 if (sqlite3_step(write.get()) != SQLITE_DONE)
                     return {errorOf(fresh.get(), sqlite3_errcode(fresh.get()))};
                 sqlite3_reset(write.get());
+                ++report.recovered;
+            } else {
+                // a record an index still names, on a damaged page of the table: counted
+                ++report.lost;
             }
             sqlite3_reset(read.get());
         }
@@ -284,7 +341,11 @@ QList<EngineError> checkIntegrity(sqlite3* db, bool* sound) {
 
 } // namespace
 
-QList<EngineError> repairDatabase(const QString& path, Schema::File kind, const QString& backupsFolder) {
+QList<EngineError> repairDatabase(const QString& path, Schema::File kind, const QString& backupsFolder,
+                                  RepairReport* report) {
+    RepairReport own;
+    RepairReport& done = report ? *report : own;
+    done = RepairReport();
     if (auto errors = refuseWhenInUse(path); !errors.isEmpty()) return errors;
     DbHandle db;
     if (auto errors = openExisting(path, SQLITE_OPEN_READWRITE, db); !errors.isEmpty()) return errors;
@@ -316,7 +377,7 @@ QList<EngineError> repairDatabase(const QString& path, Schema::File kind, const 
     QString rebuilt = path + QStringLiteral(".rebuilt");
     for (int n = 2; QFileInfo::exists(rebuilt); ++n)
         rebuilt = path + QStringLiteral(".rebuilt-%1").arg(n);
-    if (auto errors = rebuild(db.get(), kindOf(db.get(), kind), rebuilt); !errors.isEmpty()) {
+    if (auto errors = rebuild(db.get(), kindOf(db.get(), kind), rebuilt, done); !errors.isEmpty()) {
         QFile::remove(rebuilt);
         return errors;
     }
@@ -334,7 +395,13 @@ QList<EngineError> repairDatabase(const QString& path, Schema::File kind, const 
     execute(db.get(), "ROLLBACK"); // nothing was written; the copy below takes the lock again
     auto errors = writeBack(db.get(), path, rebuilt, counter);
     QFile::remove(rebuilt);
-    if (!errors.isEmpty()) QFile::remove(kept); // the file is as it was
+    if (!errors.isEmpty()) {
+        QFile::remove(kept); // the file is as it was
+        done = RepairReport();
+    } else {
+        done.rebuilt = true;
+        done.keptAs = kept;
+    }
     return errors;
 }
 

@@ -23,7 +23,16 @@ struct EngineError {
 // the file in one transaction, so that the file is either wholly the old one or wholly
 // the rebuilt one. Only the system's own statements run: nothing stored in the damaged
 // file is executed.
-QList<EngineError> repairDatabase(const QString& path, Schema::File kind, const QString& backupsFolder);
+// What a repair did to a file that failed the integrity check.
+struct RepairReport {
+    bool rebuilt = false;
+    int recovered = 0; // records in the rebuilt file
+    int lost = 0;      // records an index still names that could not be read: not in it
+    QString keptAs;    // the damaged file, kept beside it
+};
+
+QList<EngineError> repairDatabase(const QString& path, Schema::File kind, const QString& backupsFolder,
+                                  RepairReport* report = nullptr);
 
 // Writes a compacted copy of source under target, which must not exist. The source is
 // not changed; a failed run leaves no target behind.

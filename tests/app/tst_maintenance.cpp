@@ -166,9 +166,19 @@ void TstMaintenance::damagedPersonnelFileIsRebuiltFromWhatCanBeRead() {
 
     Screen* screen = ScreenRegistry::show("StavrelRepair", install.dir());
     QVERIFY(showActive(screen));
-    clickRepair(screen, 2);
-    QCOMPARE(prompts(), QStringList({"Stavrel|" + db + " End of repair procedure!",
-                                     "Stavrel|" + install.attendanceDb() + " End of repair procedure!"}));
+    clickRepair(screen, 3);
+    // what could not be read is counted (the key index still names those records)
+    QCOMPARE(prompts(),
+             QStringList(
+                 {QStringLiteral("Repair DataBases|%1 was damaged and has been rebuilt with the %2 records "
+                                 "that could still be read. %3 records could not be read and are not in "
+                                 "it. The damaged file is kept as %1.damaged, and a copy of it as it was "
+                                 "is in the Backups folder.")
+                      .arg(db)
+                      .arg(300 - onPage.size())
+                      .arg(onPage.size()),
+                  "Stavrel|" + db + " End of repair procedure!",
+                  "Stavrel|" + install.attendanceDb() + " End of repair procedure!"}));
     QCOMPARE(scalar(db, "PRAGMA integrity_check").toString(), QStringLiteral("ok"));
     QList<QVariantList> expected;
     for (const QVariantList& row : sound)

@@ -31,6 +31,7 @@ private slots:
     void repairRebuildsADamagedFile_data();
     void repairRebuildsADamagedFile();
     void repairOfAFileLockedByAnotherProgramChangesNothing();
+    void repairKeepsEveryRecordThatCanBeRead();
     void anotherProgramOnTheFileGoesOnWithTheRepairedFile();
     void repairOfAMissingFileIsAnError();
     void compactionWritesACopy();
@@ -181,6 +182,64 @@ void TstStore::repairRebuildsADamagedFile() {
     const int kept = scalar(db, "SELECT count(*) FROM Attendance").toInt();
     QVERIFY2(kept > 300 && kept <= 400, qPrintable(QString::number(kept)));
     QCOMPARE(scalar(db, "SELECT count(*) FROM sqlite_master WHERE type='index'").toInt(), 6);
+}
+
+// Two damaged pages of the table with its indexes unreadable too: the walks stop at the
+// damage from both sides, and the records between the two pages are found by rowid
+// ranges. The rebuilt file holds every record that can be read one by one, and what an
+// index still names but cannot be read is counted.
+void TstStore::repairKeepsEveryRecordThatCanBeRead() {
+    TestInstall install;
+    const QString db = install.attendanceDb();
+    exec(db, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+             "INSERT INTO Attendance SELECT printf('K%05d/2007/01/01', i), printf('K%05d/07', i), '07', 'H', "
+             "7.5, printf('comment %d', i) FROM n");
+    const int pageSize = scalar(db, "PRAGMA page_size").toInt();
+    const QList<int> indexRoots{
+        scalar(db, "SELECT rootpage FROM sqlite_master WHERE name = 'AttendanceID'").toInt(),
+        scalar(db, "SELECT rootpage FROM sqlite_master WHERE name = 'ClockNoYear'").toInt()};
+    QByteArray bytes = fileBytes(db);
+    auto overwrite = [&](qsizetype pageStart) {
+        for (int i = 0; i < pageSize; ++i)
+            bytes[pageStart + i] = char((i * 131 + 7) % 256);
+    };
+    // the table's leaf pages of records 6000 and 14000 (their comments are in no index)
+    for (const char* comment : {"comment 6000", "comment 14000"}) {
+        const qsizetype at = bytes.indexOf(comment);
+        QVERIFY(at > 0);
+        overwrite(at / pageSize * pageSize);
+    }
+    for (int root : indexRoots)
+        overwrite(qsizetype(root - 1) * pageSize);
+    writeBytes(db, bytes);
+
+    // what can be read one record at a time, the way a careful user would
+    QList<QVariantList> readable;
+    sqlite3* handle = nullptr;
+    sqlite3_open_v2(db.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* one = nullptr;
+    sqlite3_prepare_v2(handle, "SELECT AttendanceID, Comments FROM Attendance WHERE rowid = ?1", -1, &one,
+                       nullptr);
+    for (int rowid = 1; rowid <= 20000; ++rowid) {
+        sqlite3_bind_int(one, 1, rowid);
+        if (sqlite3_step(one) == SQLITE_ROW)
+            readable << QVariantList{
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(one, 0))),
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(one, 1)))};
+        sqlite3_reset(one);
+    }
+    sqlite3_finalize(one);
+    sqlite3_close(handle);
+    QVERIFY(readable.size() > 19000 && readable.size() < 20000);
+
+    Maintenance::RepairReport report;
+    QVERIFY(Maintenance::repairDatabase(db, Schema::File::Attendance, install.path("Backups"), &report)
+                .isEmpty());
+    QVERIFY(report.rebuilt);
+    QCOMPARE(report.recovered, readable.size());
+    QCOMPARE(rows(db, "SELECT AttendanceID, Comments FROM Attendance ORDER BY rowid"), readable);
+    QCOMPARE(scalar(db, "PRAGMA integrity_check").toString(), QStringLiteral("ok"));
+    QCOMPARE(report.keptAs, db + ".damaged");
 }
 
 void TstStore::repairOfAFileLockedByAnotherProgramChangesNothing() {
