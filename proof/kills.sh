@@ -11,16 +11,9 @@ kills=${KILLS:-120}
 seed=${SEED:-$(date +%s)}
 RANDOM=$seed
 echo "seed $seed, $kills kills"
-bash scripts/install-deps.sh
-cmake -S . -B build-proof -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF > /dev/null
-cmake --build build-proof --target stavrel-drive stavrel-setup > /dev/null
-drive=$PWD/build-proof/proof/stavrel-drive
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR=$work/runtime QT_LOGGING_RULES='qt.qpa.*=false'
+source proof/prepare.sh
 live=$work/live
-build-proof/tools/stavrel-setup "$live" --demo > /dev/null
+"$setup" "$live" --demo > /dev/null
 mapfile -t clocks < <(sqlite3 "$live/Attendance.mdb" "SELECT ClockNo FROM Personnel")
 mapfile -t years < <(sqlite3 "$live/Attendance.mdb" "SELECT YearID FROM Years")
 codes=(H S C X h)

@@ -7,15 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${ROUNDS:-100}
-bash scripts/install-deps.sh
-cmake -S . -B build-proof -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF > /dev/null
-cmake --build build-proof --target stavrel-drive stavrel-setup > /dev/null
-drive=$PWD/build-proof/proof/stavrel-drive
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR=$work/runtime QT_LOGGING_RULES='qt.qpa.*=false'
-build-proof/tools/stavrel-setup "$work/office" --demo > /dev/null
+source proof/prepare.sh
+"$setup" "$work/office" --demo > /dev/null
 mapfile -t clocks < <(sqlite3 "$work/office/Attendance.mdb" "SELECT ClockNo FROM Personnel LIMIT 2")
 year=$(sqlite3 "$work/office/Attendance.mdb" "SELECT YearID FROM Years LIMIT 1")
 # each copy keeps its own settings files, so that each shows its own employee-year

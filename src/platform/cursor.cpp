@@ -90,14 +90,20 @@ void Cursor::becomeEof() {
     m_values.fill(QVariant());
 }
 
-void Cursor::refresh() {
-    storePending();
+void Cursor::dropTable() {
     m_connection.reset();
     m_info = TableInfo();
     m_index.clear();
     m_indexColumn.clear();
     m_pending.clear();
     m_noMatch = false;
+    m_state = State::Closed;
+    m_values.clear();
+}
+
+void Cursor::refresh() {
+    storePending();
+    dropTable();
     try {
         QString schema = QStringLiteral("main");
         auto connection = m_joinedFile.isEmpty()
@@ -112,9 +118,7 @@ void Cursor::refresh() {
                                      .arg(m_table, m_databaseName, field));
         m_connection = connection;
     } catch (const StoreError&) {
-        m_info = TableInfo();
-        m_state = State::Closed;
-        m_values.clear();
+        dropTable();
         emit recordChanged();
         throw;
     }
@@ -141,14 +145,7 @@ void Cursor::openAll(const QList<Cursor*>& cursors, const QString& path) {
 
 void Cursor::close() {
     storePending();
-    m_connection.reset();
-    m_info = TableInfo();
-    m_index.clear();
-    m_indexColumn.clear();
-    m_pending.clear();
-    m_noMatch = false;
-    m_state = State::Closed;
-    m_values.clear();
+    dropTable();
     emit recordChanged();
 }
 

@@ -127,6 +127,8 @@ private:
                       const QString& order2, const QVariantList& params);
     void loadRow(Query& q);
     void becomeEof();
+    // Lets go of the table: no connection, no record, nothing pending.
+    void dropTable();
     // Gives up the record of an AddNew, with whatever was written into it, and goes back
     // to where the AddNew began. Leaves telling the bound fields to the caller.
     void cancelAdd();

@@ -123,31 +123,8 @@ struct Office {
     }
 };
 
-// Types into a field as a user would: click into it, replace what it holds.
-void type(QLineEdit* field, const QString& text) {
-    click(field);
-    field->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(field, Qt::Key_Delete);
-    else
-        QTest::keyClicks(field, text);
-}
-
 void leave(QWidget* field) {
     QTest::keyClick(field, Qt::Key_Tab);
-}
-
-// Opens the combo box's list with the mouse and clicks the item.
-void choose(QComboBox* combo, const QString& item) {
-    const int index = combo->findText(item, Qt::MatchExactly);
-    QVERIFY2(index >= 0, qPrintable(item));
-    click(combo);
-    QAbstractItemView* view = combo->view();
-    QTRY_VERIFY(view->isVisible());
-    // the pointer moves over the item, then Return takes it
-    view->setCurrentIndex(view->model()->index(index, 0));
-    QTest::keyClick(view, Qt::Key_Return);
-    QTRY_VERIFY(!view->isVisible());
 }
 
 // Clicks a day's cell in a month line.
@@ -156,13 +133,6 @@ void clickDay(Office& o, int day, int month) {
     const int cellWidth = QFontMetrics(line->font()).horizontalAdvance(QLatin1Char('0'));
     QTest::mouseClick(line, Qt::LeftButton, {},
                       QPoint(line->textLeft() + (2 * day - 2) * cellWidth + 3, line->height() / 2));
-}
-
-QStringList items(QComboBox* combo) {
-    QStringList out;
-    for (int i = 0; i < combo->count(); ++i)
-        out << combo->itemText(i);
-    return out;
 }
 
 // Another copy of the program on the same file: it writes through a connection of its
@@ -502,7 +472,8 @@ void TstAttendance::databaseBusy() {
     o.standard();
     o.profile("07");
     sqlite3* other = nullptr;
-    QCOMPARE(sqlite3_open_v2(o.att().toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    QCOMPARE(sqlite3_open_v2(o.att().toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
+             SQLITE_OK);
     QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     Store::setBusyTimeout(50);
     Dialogs::queueAnswer(MsgAnswer::Ok);

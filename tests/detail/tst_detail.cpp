@@ -93,34 +93,6 @@ QStringList listed(const QStringList& detail) {
     return out;
 }
 
-void type(QLineEdit* field, const QString& text) {
-    click(field);
-    field->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(field, Qt::Key_Delete);
-    else
-        QTest::keyClicks(field, text);
-}
-
-// Opens the combo box's list with the mouse and takes the item.
-void choose(QComboBox* combo, const QString& item) {
-    const int index = combo->findText(item, Qt::MatchExactly);
-    QVERIFY2(index >= 0, qPrintable(item));
-    click(combo);
-    QAbstractItemView* view = combo->view();
-    QTRY_VERIFY(view->isVisible());
-    view->setCurrentIndex(view->model()->index(index, 0));
-    QTest::keyClick(view, Qt::Key_Return);
-    QTRY_VERIFY(!view->isVisible());
-}
-
-QStringList items(QComboBox* combo) {
-    QStringList out;
-    for (int i = 0; i < combo->count(); ++i)
-        out << combo->itemText(i);
-    return out;
-}
-
 // Clicks a line of a list box.
 void clickLine(QListWidget* list, int row) {
     list->scrollToItem(list->item(row));

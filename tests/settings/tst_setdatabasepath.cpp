@@ -21,13 +21,6 @@ Screen* openFromMenu(PersonnelMenu& menu) {
     if (screen) QTest::qWaitForWindowActive(screen);
     return screen;
 }
-
-QStringList items(QComboBox* box) {
-    QStringList out;
-    for (int i = 0; i < box->count(); ++i)
-        out << box->itemText(i);
-    return out;
-}
 } // namespace
 
 class TstSetDatabasePath : public QObject {

@@ -6,6 +6,7 @@
 #include "platform/screen.h"
 #include "setup.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFile>
 #include <QMenu>
@@ -174,6 +175,34 @@ QAction* menuAction(QWidget* root, const QString& name) {
 
 void click(QWidget* widget) {
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+void type(QLineEdit* field, const QString& text) {
+    click(field);
+    field->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(field, Qt::Key_Delete);
+    else
+        QTest::keyClicks(field, text);
+}
+
+void choose(QComboBox* combo, const QString& item) {
+    const int index = combo->findText(item, Qt::MatchExactly);
+    QVERIFY2(index >= 0, qPrintable(item));
+    click(combo);
+    QAbstractItemView* view = combo->view();
+    QTRY_VERIFY(view->isVisible());
+    // the pointer moves over the item, then Return takes it
+    view->setCurrentIndex(view->model()->index(index, 0));
+    QTest::keyClick(view, Qt::Key_Return);
+    QTRY_VERIFY(!view->isVisible());
+}
+
+QStringList items(QComboBox* combo) {
+    QStringList out;
+    for (int i = 0; i < combo->count(); ++i)
+        out << combo->itemText(i);
+    return out;
 }
 
 } // namespace TestSupport

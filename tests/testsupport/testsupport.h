@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QByteArray>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
@@ -56,6 +58,13 @@ QAction* menuAction(QWidget* root, const QString& name);
 
 // Clicks the widget's centre with the mouse, as a user would.
 void click(QWidget* widget);
+
+// Types into a field as a user would: click into it, replace what it holds.
+void type(QLineEdit* field, const QString& text);
+// Opens the combo box's list with the mouse and takes the item.
+void choose(QComboBox* combo, const QString& item);
+// The texts of a combo box's items, in order.
+QStringList items(QComboBox* combo);
 
 template <class T> T* child(QWidget* parent, const QString& name) {
     T* found = parent->findChild<T*>(name);
