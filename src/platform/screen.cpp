@@ -84,6 +84,11 @@ void Screen::showHelp(const QString& heading) {
     });
 }
 
+void Screen::reactivate() {
+    lastActive() = this;
+    runHandler([this] { activate(); });
+}
+
 Screen* Screen::lastActivated() {
     return lastActive();
 }

@@ -45,6 +45,10 @@ public:
     // Forgets which screen was active (tests start each case afresh).
     static void resetActivation();
 
+    // Runs the screen's activation now, as when it becomes the active window after
+    // another screen (the benchmark times it this way).
+    void reactivate();
+
     // Sets a fixed client size given in twips (15 twips to the pixel).
     void setFixedTwips(int width, int height);
 

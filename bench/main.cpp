@@ -1,0 +1,354 @@
+// stavrel-bench: times the real screens offscreen on a generated installation folder,
+// each operation against its floor, the same work done with the plain database engine.
+//
+//   stavrel-bench [--scale office|large|both] [--runs N]
+//
+// For each operation it prints the median time of the program, of the floor and their
+// ratio, and at the end one line per operation, "NAME ratio=R", for the largest scale.
+
+#include "app/screens.h"
+#include "attendance/attendance.h"
+#include "attendance/monthlines.h"
+#include "detail/attendancedisp.h"
+#include "generator.h"
+#include "platform/cellfont.h"
+#include "platform/dialogs.h"
+#include "platform/exportfile.h"
+#include "platform/screenregistry.h"
+#include "platform/textbox.h"
+#include "settings/settings.h"
+#include "setup.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sqlite3.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+double medianMs(QList<double> times) {
+    std::sort(times.begin(), times.end());
+    return times.isEmpty() ? 0 : times[times.size() / 2];
+}
+
+// Runs work once to warm up, then `runs` times; the median in milliseconds. Each run gets
+// its number, so that runs can work on different records.
+double timed(int runs, const std::function<void(int)>& work) {
+    work(0);
+    QList<double> times;
+    for (int i = 1; i <= runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work(i);
+        times << timer.nsecsElapsed() / 1e6;
+    }
+    return medianMs(times);
+}
+
+long peakMemoryMiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+struct Db {
+    sqlite3* handle = nullptr;
+    explicit Db(const QString& path) {
+        sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE, nullptr);
+    }
+    ~Db() { sqlite3_close(handle); }
+    sqlite3_stmt* prepare(const char* sql) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(handle, sql, -1, &stmt, nullptr) != SQLITE_OK)
+            std::fprintf(stderr, "floor: %s\n", sqlite3_errmsg(handle));
+        return stmt;
+    }
+    void exec(const char* sql) { sqlite3_exec(handle, sql, nullptr, nullptr, nullptr); }
+};
+
+void bindText(sqlite3_stmt* stmt, int index, const QString& text) {
+    sqlite3_bind_text(stmt, index, text.toUtf8().constData(), -1, SQLITE_TRANSIENT);
+}
+
+// Steps through every row, reading every column as a screen would show it.
+int stepAll(sqlite3_stmt* stmt) {
+    int rows = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+            sqlite3_column_text(stmt, c);
+        ++rows;
+    }
+    sqlite3_reset(stmt);
+    return rows;
+}
+
+Screen* open(const QString& name, const QString& folder) {
+    Screen* screen = ScreenRegistry::show(name, folder);
+    screen->activateWindow();
+    QApplication::setActiveWindow(screen);
+    QTest::qWaitForWindowActive(screen);
+    return screen;
+}
+
+struct Result {
+    QString name;
+    double program = 0, floor = 0;
+};
+
+QList<Result> measure(const BenchData::Size& size, int runs) {
+    QList<Result> results;
+    QTemporaryDir temp;
+    const QString folder = temp.path() + QStringLiteral("/Stavrel");
+    QStringList report;
+    Setup::layOut(folder, false, &report);
+    QElapsedTimer generation;
+    generation.start();
+    const QString error = BenchData::fill(folder, size);
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "generating the %s office failed: %s\n", qPrintable(size.name),
+                     qPrintable(error));
+        return results;
+    }
+    const QStringList years = BenchData::yearsOf(size);
+    const QString att = Settings::path(folder, Settings::kAttendanceDb);
+    const QString pers = Settings::path(folder, Settings::kPersonnelDb);
+    const qint64 entries = [&] {
+        Db db(att);
+        sqlite3_stmt* count = db.prepare("SELECT count(*) FROM Attendance");
+        sqlite3_step(count);
+        const qint64 n = sqlite3_column_int64(count, 0);
+        sqlite3_finalize(count);
+        return n;
+    }();
+    std::printf("\n%s: %d employees, %d years, %lld attendance entries, generated in %.1f s\n",
+                qPrintable(size.name), size.employees, size.years, entries, generation.elapsed() / 1000.0);
+    // an employee-year for each run, spread over the table
+    auto employeeYear = [&](int run) {
+        const int employee = (run * 7919) % size.employees;
+        return std::make_pair(BenchData::clockNo(employee), years[run % years.size()]);
+    };
+    Settings::writeLine(folder, Settings::kCurrentEmployee, employeeYear(0).first);
+    Settings::writeLine(folder, Settings::kThisYear, years.last());
+
+    auto* attendance = qobject_cast<Attendance*>(open(QStringLiteral("Attendance"), folder));
+    auto* detail = qobject_cast<AttendanceDisp*>(open(QStringLiteral("AttendanceDisp"), folder));
+    Screen* personnel = open(QStringLiteral("Personnel"), folder);
+    Db floorAtt(att);
+
+    // load
+    Result load{QStringLiteral("load")};
+    load.program = timed(runs, [&](int run) {
+        const auto [clock, yy] = employeeYear(run);
+        attendance->runHandler([&] { attendance->loadYearData(clock + QLatin1Char('/') + yy); });
+    });
+    {
+        sqlite3_stmt* entriesOf = floorAtt.prepare("SELECT * FROM Attendance WHERE ClockNoYear = ?1");
+        sqlite3_stmt* profile = floorAtt.prepare("SELECT * FROM Years WHERE YearID = ?1");
+        load.floor = timed(runs, [&](int run) {
+            const auto [clock, yy] = employeeYear(run);
+            bindText(profile, 1, yy);
+            stepAll(profile);
+            bindText(entriesOf, 1, clock + QLatin1Char('/') + yy);
+            stepAll(entriesOf);
+        });
+        sqlite3_finalize(entriesOf);
+        sqlite3_finalize(profile);
+    }
+    results << load;
+
+    // detail
+    Result list{QStringLiteral("detail")};
+    detail->reactivate();
+    list.program = timed(runs, [&](int run) {
+        const auto [clock, yy] = employeeYear(run);
+        detail->runHandler([&] { detail->buildDetailList(clock + QLatin1Char('/') + yy); });
+    });
+    {
+        sqlite3_stmt* range =
+            floorAtt.prepare("SELECT * FROM Attendance WHERE AttendanceID >= ?1 AND AttendanceID < ?2");
+        list.floor = timed(runs, [&](int run) {
+            const auto [clock, yy] = employeeYear(run);
+            const QString prefix = clock + QLatin1Char('/') + MonthLines::century(yy) + yy;
+            bindText(range, 1, prefix + QStringLiteral("/00/00"));
+            bindText(range, 2, prefix + QLatin1Char('0'));
+            stepAll(range);
+        });
+        sqlite3_finalize(range);
+    }
+    results << list;
+
+    // amend: the whole year, code H, 7.5 hours, a different employee-year each run
+    Result amend{QStringLiteral("amend")};
+    attendance->reactivate();
+    auto* codes = attendance->findChild<QComboBox*>(QStringLiteral("lstCodes"));
+    amend.program = timed(runs, [&](int run) {
+        const auto [clock, yy] = employeeYear(run + 1000);
+        attendance->runHandler([&] { attendance->loadYearData(clock + QLatin1Char('/') + yy); });
+        attendance->findChild<TextBox*>(QStringLiteral("txtDateFrom"))->setText(QStringLiteral("1/1"));
+        attendance->findChild<TextBox*>(QStringLiteral("txtDateTo"))->setText(QStringLiteral("31/12"));
+        const int h = codes->findText(QStringLiteral("H "), Qt::MatchStartsWith | Qt::MatchCaseSensitive);
+        codes->setCurrentIndex(h);
+        emit codes->activated(h);
+        attendance->findChild<TextBox*>(QStringLiteral("txtHoursLeave"))->setText(QStringLiteral("7.5"));
+        attendance->findChild<QPushButton*>(QStringLiteral("cmdAmmendRecord"))->click();
+    });
+    {
+        sqlite3_stmt* profile = floorAtt.prepare("SELECT * FROM Years WHERE YearID = ?1");
+        sqlite3_stmt* put =
+            floorAtt.prepare("INSERT OR REPLACE INTO Attendance VALUES (?1, ?2, ?3, 'H', 7.5, NULL)");
+        amend.floor = timed(runs, [&](int run) {
+            const auto [clock, yy] = employeeYear(run + 2000);
+            bindText(profile, 1, yy);
+            QStringList lines;
+            if (sqlite3_step(profile) == SQLITE_ROW)
+                for (int m = 1; m <= 12; ++m)
+                    lines << QString::fromUtf8(
+                        reinterpret_cast<const char*>(sqlite3_column_text(profile, m)));
+            sqlite3_reset(profile);
+            floorAtt.exec("BEGIN IMMEDIATE");
+            for (int m = 1; m <= 12; ++m)
+                for (int d = 1; d <= 31; ++d) {
+                    if (MonthLines::cell(lines.value(m - 1), d) == MonthLines::kClosed) continue;
+                    bindText(put, 1, MonthLines::entryKey(clock, yy, m, d));
+                    bindText(put, 2, clock + QLatin1Char('/') + yy);
+                    bindText(put, 3, yy);
+                    sqlite3_step(put);
+                    sqlite3_reset(put);
+                }
+            floorAtt.exec("COMMIT");
+        });
+        sqlite3_finalize(profile);
+        sqlite3_finalize(put);
+    }
+    results << amend;
+
+    // export
+    Result exported{QStringLiteral("export")};
+    const int exportRuns = size.employees > 500 ? qMin(runs, 3) : runs;
+    const QString target = temp.path() + QStringLiteral("/Attendance.txt");
+    exported.program = timed(exportRuns, [&](int) {
+        Dialogs::queueFile(target);
+        attendance->findChild<QPushButton*>(QStringLiteral("cmdOutputToFile"))->click();
+    });
+    const long exportMemory = peakMemoryMiB();
+    {
+        sqlite3_stmt* attach = floorAtt.prepare("ATTACH DATABASE ?1 AS pers");
+        bindText(attach, 1, pers);
+        sqlite3_step(attach);
+        sqlite3_finalize(attach);
+        sqlite3_stmt* all = floorAtt.prepare(
+            "SELECT a.ClockNoYear, a.AttendanceID, p.FirstNames, p.Surname, p.Department, a.Comments, "
+            "a.LeaveCode, "
+            "a.Year, a.Time, c.Description FROM Attendance a LEFT JOIN pers.Personnel p ON p.ClockNo = "
+            "substr(a.ClockNoYear, 1, instr(a.ClockNoYear, '/') - 1) LEFT JOIN AbsenceCodes c ON c.Code = "
+            "a.LeaveCode "
+            "ORDER BY a.rowid");
+        auto text = [&](int c) {
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(all, c)));
+        };
+        exported.floor = timed(exportRuns, [&](int) {
+            QSaveFile file(temp.path() + QStringLiteral("/floor.txt"));
+            file.open(QIODevice::WriteOnly);
+            ExportFile::writeLines(file, {MonthLines::exportHeaderLine()});
+            while (sqlite3_step(all) == SQLITE_ROW) {
+                MonthLines::ExportRecord r{text(0), text(1), text(2), text(3), text(4),
+                                           text(5), text(6), text(7), text(8), text(9)};
+                ExportFile::writeLines(file, {MonthLines::exportDataLine(r)});
+            }
+            sqlite3_reset(all);
+            file.commit();
+        });
+        sqlite3_finalize(all);
+        floorAtt.exec("DETACH DATABASE pers");
+    }
+    results << exported;
+
+    // activate: the personnel and the attendance screen
+    Result activate{QStringLiteral("activate")};
+    activate.program = timed(runs, [&](int) {
+        personnel->reactivate();
+        attendance->reactivate();
+    });
+    {
+        Db floorPers(pers);
+        sqlite3_stmt* employees =
+            floorPers.prepare("SELECT ClockNo, Surname, FirstNames, Department FROM Personnel");
+        sqlite3_stmt* departments = floorAtt.prepare("SELECT DeptID FROM Departments");
+        sqlite3_stmt* absence = floorAtt.prepare("SELECT Code, Description FROM AbsenceCodes");
+        sqlite3_stmt* yearList = floorAtt.prepare("SELECT YearID FROM Years");
+        sqlite3_stmt* profile = floorAtt.prepare("SELECT * FROM Years WHERE YearID = ?1");
+        sqlite3_stmt* entriesOf = floorAtt.prepare("SELECT * FROM Attendance WHERE ClockNoYear = ?1");
+        activate.floor = timed(runs, [&](int) {
+            stepAll(employees); // the personnel screen's list
+            stepAll(departments);
+            stepAll(absence); // the attendance screen's lists and its employee's year
+            stepAll(employees);
+            stepAll(yearList);
+            bindText(profile, 1, years.last());
+            stepAll(profile);
+            bindText(entriesOf, 1, employeeYear(0).first + QLatin1Char('/') + years.last());
+            stepAll(entriesOf);
+        });
+        for (sqlite3_stmt* s : {employees, departments, absence, yearList, profile, entriesOf})
+            sqlite3_finalize(s);
+    }
+    results << activate;
+
+    for (const Result& r : std::as_const(results))
+        std::printf("%-7s %-9s program %10.2f ms   floor %9.2f ms   ratio %7.1f\n", qPrintable(size.name),
+                    qPrintable(r.name), r.program, r.floor, r.floor > 0 ? r.program / r.floor : 0.0);
+    std::printf("%-7s peak memory after the export: %ld MiB\n", qPrintable(size.name), exportMemory);
+    std::fflush(stdout);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return results;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QString scale = QStringLiteral("both");
+    int runs = 5;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--scale") && i + 1 < args.size())
+            scale = args[++i];
+        else if (args[i] == QLatin1String("--runs") && i + 1 < args.size())
+            runs = qMax(1, args[++i].toInt());
+        else {
+            std::fprintf(stderr, "usage: stavrel-bench [--scale office|large|both] [--runs N]\n");
+            return 2;
+        }
+    }
+    if (scale != QLatin1String("office") && scale != QLatin1String("large") &&
+        scale != QLatin1String("both")) {
+        std::fprintf(stderr, "--scale is office, large or both\n");
+        return 2;
+    }
+    useApplicationFont();
+    registerScreens();
+    Dialogs::setTestMode(true);
+    Dialogs::setUnansweredHandler([](const DialogRecord& r) {
+        if (r.title == QLatin1String("Error")) std::fprintf(stderr, "%s\n", qPrintable(r.prompt));
+    });
+    QList<Result> last;
+    if (scale != QLatin1String("large")) last = measure(BenchData::kOffice, runs);
+    if (scale != QLatin1String("office")) last = measure(BenchData::kLarge, runs);
+    std::printf("\n");
+    for (const Result& r : std::as_const(last))
+        std::printf("%s ratio=%.1f\n", qPrintable(r.name), r.floor > 0 ? r.program / r.floor : 0.0);
+    return last.isEmpty() ? 1 : 0;
+}
