@@ -128,13 +128,18 @@ void collectRowids(sqlite3* db, const QString& sql, QSet<qint64>& rowids) {
         rowids.insert(sqlite3_column_int64(walk.get(), 0));
 }
 
+// How far hi lies above lo, without overflow over the whole range of rowids.
+quint64 distance(qint64 lo, qint64 hi) {
+    return quint64(hi) - quint64(lo);
+}
+
 // Adds the rowids of the records between lo and hi (both excluded) that can be read one
 // look-up at a time: a look-up that meets a damaged page splits the range in two and
 // tries each half, and a short range is read rowid by rowid, so that the records on
 // sound pages around a damaged one are found.
 void probeRange(sqlite3_stmt* next, sqlite3_stmt* one, qint64 lo, qint64 hi, QSet<qint64>& rowids,
-                int depth = 0) {
-    while (hi - lo > 1) {
+                qint64& budget, int depth = 0) {
+    while (hi > lo && distance(lo, hi) > 1 && budget-- > 0) {
         sqlite3_bind_int64(next, 1, lo);
         sqlite3_bind_int64(next, 2, hi);
         const int rc = sqlite3_step(next);
@@ -147,16 +152,16 @@ void probeRange(sqlite3_stmt* next, sqlite3_stmt* one, qint64 lo, qint64 hi, QSe
             continue;
         }
         // a damaged page lies in the way
-        if (hi - lo <= 64 || depth > 128) {
-            for (qint64 rowid = lo + 1; rowid < hi && rowid - lo <= 64; ++rowid) {
+        if (distance(lo, hi) <= 64 || depth > 128) {
+            for (qint64 rowid = lo + 1; rowid < hi && distance(lo, rowid) <= 64 && budget-- > 0; ++rowid) {
                 sqlite3_bind_int64(one, 1, rowid);
                 if (sqlite3_step(one) == SQLITE_ROW) rowids.insert(rowid);
                 sqlite3_reset(one);
             }
             return;
         }
-        const qint64 mid = lo + (hi - lo) / 2;
-        probeRange(next, one, lo, mid + 1, rowids, depth + 1);
+        const qint64 mid = qint64(quint64(lo) + distance(lo, hi) / 2);
+        probeRange(next, one, lo, mid + 1, rowids, budget, depth + 1);
         lo = mid;
         ++depth;
     }
@@ -181,13 +186,16 @@ QList<qint64> readableRowids(sqlite3* db, const QString& table, const QStringLis
     if (rc == SQLITE_OK && rcOne == SQLITE_OK) {
         QList<qint64> known(rowids.begin(), rowids.end());
         std::sort(known.begin(), known.end());
-        // the gaps between the records found, and the ranges before the first and after the last
-        qint64 lo = std::numeric_limits<qint64>::min();
-        for (const qint64 rowid : std::as_const(known)) {
-            if (rowid - lo > 1) probeRange(next.get(), one.get(), lo, rowid, rowids);
-            lo = rowid;
-        }
-        probeRange(next.get(), one.get(), lo, std::numeric_limits<qint64>::max(), rowids);
+        // the gaps between the records found (the walks reach the first and the last
+        // records from both ends); a budget of look-ups, a few for each possible rowid of
+        // the table's span, keeps a file of nothing but damage from holding the repair up
+        qint64 budget =
+            known.size() < 2
+                ? 0
+                : qint64(qMin<quint64>(distance(known.first(), known.last()), 1'000'000)) * 4 + 1000;
+        for (int i = 1; i < known.size(); ++i)
+            if (distance(known[i - 1], known[i]) > 1)
+                probeRange(next.get(), one.get(), known[i - 1], known[i], rowids, budget);
     }
     QList<qint64> sorted(rowids.begin(), rowids.end());
     std::sort(sorted.begin(), sorted.end());
