@@ -34,7 +34,8 @@ Screen* open(const QString& name, const QString& folder) {
     Screen* screen = ScreenRegistry::show(name, folder);
     screen->activateWindow();
     QApplication::setActiveWindow(screen);
-    QTest::qWaitForWindowActive(screen);
+    if (!QTest::qWaitForWindowActive(screen))
+        std::fprintf(stderr, "%s did not become active\n", qPrintable(name));
     return screen;
 }
 
