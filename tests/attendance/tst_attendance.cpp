@@ -215,7 +215,6 @@ void TstAttendance::layout() {
     o.entry("5/3", "H", 8);
     o.entry("6/3", "S", 8);
     QVERIFY(o.open());
-    o.screen->grab().save(QDir::tempPath() + "/attendance-screen.png");
     QCOMPARE(o.screen->windowTitle(), QStringLiteral("Attendance Record"));
     QCOMPARE(o.screen->size(), QSize(612, 357));
     for (int m = 1; m <= 12; ++m) {

@@ -154,7 +154,6 @@ void TstReference::layout() {
             QVERIFY2(button->width() >= button->fontMetrics().horizontalAdvance(button->text()) + 4,
                      qPrintable(button->text() + " is cut"));
     }
-    s->grab().save(QString("/tmp/reference-%1.png").arg(screen));
     if (screen != "AbsenceCodes" && screen != "Departments") return;
     // the key field stands in the middle of the bar and hides none of its buttons
     const Kind k = kindOf(screen);

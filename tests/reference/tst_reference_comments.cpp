@@ -104,7 +104,6 @@ void TstReferenceComments::addedCommentsAreWrittenSorted() {
         addLine(s, text);
     QCOMPARE(items(s), (QStringList{"A", "b", "c"}));
     QCOMPARE(comment(s)->text(), QString());
-    s->grab().save("/tmp/reference-StandardComments.png");
     // text left in the comment field is not written
     click(comment(s));
     QTest::keyClicks(comment(s), "left over");

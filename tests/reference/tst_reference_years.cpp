@@ -343,7 +343,6 @@ void TstReferenceYears::boxesStandOverTheirCells() {
     for (int day : {1, 2, 16, 31})
         click(box(s, day - 1));
     const QImage image = s->grab().toImage();
-    image.save("/tmp/reference-YearSetup.png");
     auto* ruler = s->findChild<ColumnRuler*>();
     QVERIFY(ruler);
     for (int day = 1; day <= 31; ++day) {
