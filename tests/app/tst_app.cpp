@@ -31,8 +31,8 @@ QWidget* openFromMenu(PersonnelMenu& menu, const QString& item, const QString& s
     if (!action) return nullptr;
     action->trigger();
     QWidget* window = ScreenRegistry::find(screen);
-    if (window) QTest::qWaitForWindowActive(window);
-    return window;
+    // a window that does not become active is no window the test can use
+    return window && QTest::qWaitForWindowActive(window) ? window : nullptr;
 }
 } // namespace
 

@@ -20,8 +20,8 @@ const QString kWarning = QStringLiteral("IT IS IMPORTANT TO CREATE A    BACKUP C
 Screen* openFromMenu(PersonnelMenu& menu, const QString& item, const QString& screen) {
     menuAction(&menu, item)->trigger();
     Screen* window = ScreenRegistry::find(screen);
-    if (window) QTest::qWaitForWindowActive(window);
-    return window;
+    // a window that does not become active is no window the test can use
+    return window && QTest::qWaitForWindowActive(window) ? window : nullptr;
 }
 
 void clickRepair(Screen* screen, int answers) {

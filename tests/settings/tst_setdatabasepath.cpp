@@ -18,8 +18,8 @@ namespace {
 Screen* openFromMenu(PersonnelMenu& menu) {
     menuAction(&menu, "mnuSetDataBasePath")->trigger();
     Screen* screen = ScreenRegistry::find("SetDatabasePath");
-    if (screen) QTest::qWaitForWindowActive(screen);
-    return screen;
+    // a window that does not become active is no window the test can use
+    return screen && QTest::qWaitForWindowActive(screen) ? screen : nullptr;
 }
 } // namespace
 
