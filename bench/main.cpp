@@ -11,6 +11,7 @@
 #include "attendance/monthlines.h"
 #include "detail/attendancedisp.h"
 #include "generator.h"
+#include "openscreen.h"
 #include "platform/cellfont.h"
 #include "platform/dialogs.h"
 #include "platform/exportfile.h"
@@ -92,15 +93,6 @@ int stepAll(sqlite3_stmt* stmt) {
     return rows;
 }
 
-Screen* open(const QString& name, const QString& folder) {
-    Screen* screen = ScreenRegistry::show(name, folder);
-    screen->activateWindow();
-    QApplication::setActiveWindow(screen);
-    if (!QTest::qWaitForWindowActive(screen))
-        std::fprintf(stderr, "%s did not become active\n", qPrintable(name));
-    return screen;
-}
-
 struct Result {
     QString name;
     double program = 0, floor = 0;
@@ -141,9 +133,9 @@ QList<Result> measure(const BenchData::Size& size, int runs) {
     Settings::writeLine(folder, Settings::kCurrentEmployee, employeeYear(0).first);
     Settings::writeLine(folder, Settings::kThisYear, years.last());
 
-    auto* attendance = qobject_cast<Attendance*>(open(QStringLiteral("Attendance"), folder));
-    auto* detail = qobject_cast<AttendanceDisp*>(open(QStringLiteral("AttendanceDisp"), folder));
-    Screen* personnel = open(QStringLiteral("Personnel"), folder);
+    auto* attendance = qobject_cast<Attendance*>(openScreen(QStringLiteral("Attendance"), folder));
+    auto* detail = qobject_cast<AttendanceDisp*>(openScreen(QStringLiteral("AttendanceDisp"), folder));
+    Screen* personnel = openScreen(QStringLiteral("Personnel"), folder);
     Db floorAtt(att);
 
     // load

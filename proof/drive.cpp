@@ -12,6 +12,7 @@
 //                                                      standard output when stored
 
 #include "app/screens.h"
+#include "openscreen.h"
 #include "platform/cellfont.h"
 #include "platform/dialogs.h"
 #include "platform/screen.h"
@@ -29,15 +30,6 @@
 namespace {
 
 QStringList g_errors;
-
-Screen* open(const QString& name, const QString& folder) {
-    Screen* screen = ScreenRegistry::show(name, folder);
-    screen->activateWindow();
-    QApplication::setActiveWindow(screen);
-    if (!QTest::qWaitForWindowActive(screen))
-        std::fprintf(stderr, "%s did not become active\n", qPrintable(name));
-    return screen;
-}
 
 template <class T> T* get(QWidget* screen, const char* name) {
     return screen->findChild<T*>(QString::fromLatin1(name));
@@ -87,23 +79,23 @@ int main(int argc, char** argv) {
     if (action == QLatin1String("amend") && args.size() == 6) {
         Settings::writeLine(folder, Settings::kCurrentEmployee, args[2]);
         Settings::writeLine(folder, Settings::kThisYear, args[3]);
-        amend(open(QStringLiteral("Attendance"), folder), args[4], args[5]);
+        amend(openScreen(QStringLiteral("Attendance"), folder), args[4], args[5]);
     } else if (action == QLatin1String("add") && args.size() == 3) {
-        Screen* screen = open(QStringLiteral("Personnel"), folder);
+        Screen* screen = openScreen(QStringLiteral("Personnel"), folder);
         Dialogs::queueInput(args[2]);
         Dialogs::queueAnswer(MsgAnswer::Yes);
         press(screen, "cmdAddFind");
     } else if (action == QLatin1String("export") && args.size() == 3) {
-        Screen* screen = open(QStringLiteral("Attendance"), folder);
+        Screen* screen = openScreen(QStringLiteral("Attendance"), folder);
         Dialogs::queueFile(args[2]);
         Dialogs::queueAnswer(MsgAnswer::Yes); // a name other than Attendance.txt
         press(screen, "cmdOutputToFile");
     } else if (action == QLatin1String("repair") && args.size() == 2) {
-        press(open(QStringLiteral("StavrelRepair"), folder), "cmdActionRepair");
+        press(openScreen(QStringLiteral("StavrelRepair"), folder), "cmdActionRepair");
     } else if (action == QLatin1String("amendloop") && args.size() == 6) {
         Settings::writeLine(folder, Settings::kCurrentEmployee, args[2]);
         Settings::writeLine(folder, Settings::kThisYear, args[3]);
-        Screen* screen = open(QStringLiteral("Attendance"), folder);
+        Screen* screen = openScreen(QStringLiteral("Attendance"), folder);
         const int rounds = args[4].toInt();
         const QStringList codes{QStringLiteral("H"), QStringLiteral("S")};
         for (int round = 1; round <= rounds; ++round) {

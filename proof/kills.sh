@@ -28,6 +28,10 @@ state() {
   }
 }
 
+# Runs the action on a folder (in a subshell: exec makes the program itself the process
+# that a kill reaches); EXPORT stands for the folder's export file.
+run() { local folder=$1; shift; local args=("$@"); exec "$drive" "$folder" "${args[@]/EXPORT/$folder/export.txt}"; }
+
 killed=0 finished=0 failures=0
 for ((i = 1; i <= kills; i++)); do
   case $((RANDOM % 4)) in
@@ -43,8 +47,6 @@ for ((i = 1; i <= kills; i++)); do
     printf '%s\r\n' "$work/$copy/Personnel.mdb" > "$work/$copy/PersonnelPos.ini"
     printf '%s\r\n' "$work/$copy/Attendance.mdb" > "$work/$copy/AttendancePos.ini"
   done
-  # (exec: the process that is killed is the program itself)
-  run() { local folder=$1; shift; local args=("$@"); exec "$drive" "$folder" "${args[@]/EXPORT/$folder/export.txt}"; }
   start=$(date +%s%N)
   (run "$work/after" "${action[@]}" 2> /dev/null) || { echo "action ${action[*]} failed without a kill"; exit 1; }
   took=$((($(date +%s%N) - start) / 1000000 + 1))

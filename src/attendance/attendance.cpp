@@ -79,13 +79,6 @@ void DayLine::mouseReleaseEvent(QMouseEvent* event) {
 
 // --- Attendance ----------------------------------------------------------------------
 
-TextBox* Attendance::hiddenField(const QString& name) {
-    auto* field = new TextBox(this);
-    field->setObjectName(name);
-    field->hide();
-    return field;
-}
-
 Attendance::Attendance(const QString& installDir, QWidget* parent) : Screen(installDir, parent) {
     setObjectName(QStringLiteral("Attendance"));
     setWindowTitle(QStringLiteral("Attendance Record"));
@@ -97,17 +90,12 @@ Attendance::Attendance(const QString& installDir, QWidget* parent) : Screen(inst
     ordinary.setPixelSize(10);
     setFont(ordinary);
 
-    auto cursor = [this](const QString& table, const QString& name) {
-        auto* c = new Cursor(table, this);
-        c->setObjectName(name);
-        return c;
-    };
-    m_attendance = cursor(QStringLiteral("Attendance"), QStringLiteral("datAttendance"));
-    m_attendanceFind = cursor(QStringLiteral("Attendance"), QStringLiteral("datAttendanceFind"));
-    m_absenceCodes = cursor(QStringLiteral("AbsenceCodes"), QStringLiteral("datAbsenceCodes"));
-    m_years = cursor(QStringLiteral("Years"), QStringLiteral("datYears"));
-    m_personnel = cursor(QStringLiteral("Personnel"), QStringLiteral("datPersonnel"));
-    m_personnelFind = cursor(QStringLiteral("Personnel"), QStringLiteral("datPersonnelFind"));
+    m_attendance = addCursor(QStringLiteral("Attendance"), QStringLiteral("datAttendance"));
+    m_attendanceFind = addCursor(QStringLiteral("Attendance"), QStringLiteral("datAttendanceFind"));
+    m_absenceCodes = addCursor(QStringLiteral("AbsenceCodes"), QStringLiteral("datAbsenceCodes"));
+    m_years = addCursor(QStringLiteral("Years"), QStringLiteral("datYears"));
+    m_personnel = addCursor(QStringLiteral("Personnel"), QStringLiteral("datPersonnel"));
+    m_personnelFind = addCursor(QStringLiteral("Personnel"), QStringLiteral("datPersonnelFind"));
 
     const QFont courier = cellFont();
 
@@ -280,12 +268,12 @@ Attendance::Attendance(const QString& installDir, QWidget* parent) : Screen(inst
     placeTwips(help, 8460, buttonTop, 630, rowHeight);
 
     // working copies and the bound fields of the cursors
-    m_attId = hiddenField(QStringLiteral("txtAttId"));
-    m_clockNoYear = hiddenField(QStringLiteral("txtClockNoYear"));
-    m_year = hiddenField(QStringLiteral("txtYear"));
-    m_codex = hiddenField(QStringLiteral("txtCodex"));
-    m_hoursLeavex = hiddenField(QStringLiteral("txtHoursLeavex"));
-    m_commentx = hiddenField(QStringLiteral("txtCommentx"));
+    m_attId = addHiddenField(QStringLiteral("txtAttId"));
+    m_clockNoYear = addHiddenField(QStringLiteral("txtClockNoYear"));
+    m_year = addHiddenField(QStringLiteral("txtYear"));
+    m_codex = addHiddenField(QStringLiteral("txtCodex"));
+    m_hoursLeavex = addHiddenField(QStringLiteral("txtHoursLeavex"));
+    m_commentx = addHiddenField(QStringLiteral("txtCommentx"));
     bindField(m_attId, m_attendance, QStringLiteral("AttendanceID"));
     bindField(m_clockNoYear, m_attendance, QStringLiteral("ClockNoYear"));
     bindField(m_year, m_attendance, QStringLiteral("Year"));
@@ -293,24 +281,23 @@ Attendance::Attendance(const QString& installDir, QWidget* parent) : Screen(inst
     bindField(m_hoursLeavex, m_attendance, QStringLiteral("Time"));
     bindField(m_commentx, m_attendance, QStringLiteral("Comments"));
 
-    bindField(hiddenField(QStringLiteral("txtThisCode")), m_absenceCodes, QStringLiteral("Code"));
-    bindField(hiddenField(QStringLiteral("txtLeaveDescx")), m_absenceCodes, QStringLiteral("Description"));
+    bindField(addHiddenField(QStringLiteral("txtThisCode")), m_absenceCodes, QStringLiteral("Code"));
+    bindField(addHiddenField(QStringLiteral("txtLeaveDescx")), m_absenceCodes, QStringLiteral("Description"));
 
-    bindField(hiddenField(QStringLiteral("txtAttendanceID")), m_years, QStringLiteral("YearID"));
-    m_yearsId = hiddenField(QStringLiteral("txtYears"));
+    bindField(addHiddenField(QStringLiteral("txtAttendanceID")), m_years, QStringLiteral("YearID"));
+    m_yearsId = addHiddenField(QStringLiteral("txtYears"));
     bindField(m_yearsId, m_years, QStringLiteral("YearID"));
 
-    bindField(hiddenField(QStringLiteral("txtEmployee")), m_personnel, QStringLiteral("ClockNo"));
-    m_surname = hiddenField(QStringLiteral("txtSurName"));
-    m_firstNames = hiddenField(QStringLiteral("txtFirstNames"));
-    m_department = hiddenField(QStringLiteral("txtThisDepartment"));
+    bindField(addHiddenField(QStringLiteral("txtEmployee")), m_personnel, QStringLiteral("ClockNo"));
+    m_surname = addHiddenField(QStringLiteral("txtSurName"));
+    m_firstNames = addHiddenField(QStringLiteral("txtFirstNames"));
     bindField(m_surname, m_personnel, QStringLiteral("Surname"));
     bindField(m_firstNames, m_personnel, QStringLiteral("FirstNames"));
-    bindField(m_department, m_personnel, QStringLiteral("Department"));
+    bindField(addHiddenField(QStringLiteral("txtThisDepartment")), m_personnel, QStringLiteral("Department"));
 
-    m_yearx = hiddenField(QStringLiteral("txtYearx"));
-    m_entitlementx = hiddenField(QStringLiteral("txtHolidayThisYrx"));
-    m_code = hiddenField(QStringLiteral("txtCode"));
+    m_yearx = addHiddenField(QStringLiteral("txtYearx"));
+    m_entitlementx = addHiddenField(QStringLiteral("txtHolidayThisYrx"));
+    m_code = addHiddenField(QStringLiteral("txtCode"));
     m_dateEnter = new QCheckBox(this);
     m_dateEnter->setObjectName(QStringLiteral("chkDateEnter"));
     m_dateEnter->hide();
@@ -362,16 +349,7 @@ void Attendance::activate() {
     m_absenceCodes->refresh();
 
     // employee list under the department filter
-    const QString filter = Settings::departmentFilterText(filterLine);
-    m_employees->clear();
-    if (m_personnel->isEmpty()) return;
-    for (m_personnel->moveFirst(); !m_personnel->eof(); m_personnel->moveNext()) {
-        if (Settings::departmentListed(filter, m_department->text()))
-            m_employees->addItem(employeeItem(m_surname->text(), m_firstNames->text(),
-                                              m_personnel->text(QStringLiteral("ClockNo"))));
-    }
-    m_employees->setCurrentIndex(-1);
-    m_personnel->refresh();
+    if (!listEmployees(m_employees, m_personnel, filterLine)) return;
 
     loadYearData(Settings::readFirstLine(installDir(), Settings::kCurrentEmployee) + QLatin1Char('/') +
                  m_thisYear->text());
@@ -488,6 +466,20 @@ void Attendance::employeeChosen(int index) {
     const QString item = m_employees->itemText(index);
     if (item.isEmpty()) return;
     loadYearData(clockNoFromItem(item) + QLatin1Char('/') + m_thisYear->text());
+}
+
+bool listEmployees(SortedComboBox* list, Cursor* personnel, const QString& filterLine) {
+    const QString filter = Settings::departmentFilterText(filterLine);
+    list->clear();
+    if (personnel->isEmpty()) return false;
+    for (personnel->moveFirst(); !personnel->eof(); personnel->moveNext())
+        if (Settings::departmentListed(filter, personnel->text(QStringLiteral("Department"))))
+            list->addItem(employeeItem(personnel->text(QStringLiteral("Surname")),
+                                       personnel->text(QStringLiteral("FirstNames")),
+                                       personnel->text(QStringLiteral("ClockNo"))));
+    list->setCurrentIndex(-1);
+    personnel->refresh();
+    return true;
 }
 
 void keepYearSetting(const QString& installDir, const QString& yy) {

@@ -34,6 +34,11 @@ private:
     bool m_pressed = false;
 };
 
+// Fills the list with the employees of the cursor's table that the department filter line
+// lets through, one pick-list item each, none chosen; the cursor is refreshed after the
+// walk. False, with the list empty, when the table holds no employee.
+bool listEmployees(SortedComboBox* list, Cursor* personnel, const QString& filterLine);
+
 // Replaces ThisYear.ini with the year as its one line; a file that cannot be written is
 // reported under "Error". The attendance and the detail screen share the year this way.
 void keepYearSetting(const QString& installDir, const QString& yy);
@@ -80,8 +85,6 @@ private:
     void writeDayFields(const QString& key, const QString& code);
     bool dateRefused(TextBox* field, bool& cancel);
 
-    TextBox* hiddenField(const QString& name);
-
     // cursors
     Cursor* m_attendance;
     Cursor* m_attendanceFind;
@@ -121,7 +124,6 @@ private:
     TextBox* m_yearsId;      // txtYears = YearID
     TextBox* m_surname;      // txtSurName
     TextBox* m_firstNames;   // txtFirstNames
-    TextBox* m_department;   // txtThisDepartment
     TextBox* m_yearx;        // txtYearx
     TextBox* m_entitlementx; // txtHolidayThisYrx
     TextBox* m_code;         // txtCode

@@ -35,16 +35,11 @@ AttendanceDisp::AttendanceDisp(const QString& installDir, QWidget* parent) : Scr
     setFixedTwips(8880, 5640);
     setFont(formFont());
 
-    auto cursor = [this](const QString& table, const QString& name) {
-        auto* c = new Cursor(table, this);
-        c->setObjectName(name);
-        return c;
-    };
-    m_personnel = cursor(QStringLiteral("Personnel"), QStringLiteral("datPersonnel"));
-    m_personnelFind = cursor(QStringLiteral("Personnel"), QStringLiteral("datPersonnelFind"));
-    m_attendance = cursor(QStringLiteral("Attendance"), QStringLiteral("datAttendance"));
-    m_attendanceFind = cursor(QStringLiteral("Attendance"), QStringLiteral("datAttendanceFind"));
-    m_years = cursor(QStringLiteral("Years"), QStringLiteral("datYears"));
+    m_personnel = addCursor(QStringLiteral("Personnel"), QStringLiteral("datPersonnel"));
+    m_personnelFind = addCursor(QStringLiteral("Personnel"), QStringLiteral("datPersonnelFind"));
+    m_attendance = addCursor(QStringLiteral("Attendance"), QStringLiteral("datAttendance"));
+    m_attendanceFind = addCursor(QStringLiteral("Attendance"), QStringLiteral("datAttendanceFind"));
+    m_years = addCursor(QStringLiteral("Years"), QStringLiteral("datYears"));
 
     // the listed employee-year and name
     addLabelTwips(this, QStringLiteral("Clock No/Yr"), 120, 120, 1080, 300);
@@ -103,16 +98,14 @@ AttendanceDisp::AttendanceDisp(const QString& installDir, QWidget* parent) : Scr
 
     // the cursors' bound fields
     auto hidden = [this](const QString& name, Cursor* c, const QString& field) {
-        auto* box = new TextBox(this);
-        box->setObjectName(name);
-        box->hide();
+        TextBox* box = addHiddenField(name);
         bindField(box, c, field);
         return box;
     };
-    m_clockNo = hidden(QStringLiteral("txtEmployee"), m_personnel, QStringLiteral("ClockNo"));
+    hidden(QStringLiteral("txtEmployee"), m_personnel, QStringLiteral("ClockNo"));
     m_surname = hidden(QStringLiteral("txtSurname"), m_personnel, QStringLiteral("Surname"));
     m_firstNames = hidden(QStringLiteral("txtFirstNames"), m_personnel, QStringLiteral("FirstNames"));
-    m_department = hidden(QStringLiteral("txtThisDepartment"), m_personnel, QStringLiteral("Department"));
+    hidden(QStringLiteral("txtThisDepartment"), m_personnel, QStringLiteral("Department"));
     m_date = hidden(QStringLiteral("txtDate"), m_attendance, QStringLiteral("AttendanceID"));
     m_clockNoYear = hidden(QStringLiteral("txtClockNoYear"), m_attendance, QStringLiteral("ClockNoYear"));
     m_code = hidden(QStringLiteral("txtCode"), m_attendance, QStringLiteral("LeaveCode"));
@@ -139,19 +132,8 @@ void AttendanceDisp::activate() {
     m_displayCode->setText(QStringLiteral("CH"));
     Cursor::openAll({m_attendance, m_attendanceFind, m_years, m_personnel, m_personnelFind},
                     Settings::readFirstLine(installDir(), Settings::kAttendancePos));
-    const QString filter =
-        Settings::departmentFilterText(Settings::readFirstLine(installDir(), Settings::kThisDepartment));
-
     // the employees of the department filter, from the mirror of the employee table
-    m_employees->clear();
-    if (!m_personnel->isEmpty()) {
-        for (m_personnel->moveFirst(); !m_personnel->eof(); m_personnel->moveNext())
-            if (Settings::departmentListed(filter, m_department->text()))
-                m_employees->addItem(
-                    employeeItem(m_surname->text(), m_firstNames->text(), m_clockNo->text()));
-        m_employees->setCurrentIndex(-1);
-        m_personnel->refresh();
-    }
+    listEmployees(m_employees, m_personnel, Settings::readFirstLine(installDir(), Settings::kThisDepartment));
 
     m_thisYear->setText(Settings::readFirstLine(installDir(), Settings::kThisYear));
 

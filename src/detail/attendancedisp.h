@@ -53,10 +53,8 @@ private:
     SortedComboBox* m_employees; // lstEmployee
 
     // bound fields
-    TextBox* m_clockNo;     // txtEmployee = ClockNo
     TextBox* m_surname;     // txtSurname
     TextBox* m_firstNames;  // txtFirstNames
-    TextBox* m_department;  // txtThisDepartment
     TextBox* m_date;        // txtDate = AttendanceID
     TextBox* m_clockNoYear; // txtClockNoYear
     TextBox* m_code;        // txtCode = LeaveCode

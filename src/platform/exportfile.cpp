@@ -23,23 +23,19 @@ QString value(const QString& text) {
 
 bool writeLines(QIODevice& device, const QStringList& lines, Changes* changes) {
     for (const QString& line : lines) {
-        QByteArray bytes;
+        int changed = 0;
+        QByteArray bytes = toWindows1252(line, changes ? &changed : nullptr);
         if (changes) {
             ++changes->linesWritten;
-            bool lineChanged = false;
-            const QStringList values = line.split(QLatin1Char('\t'));
-            for (int i = 0; i < values.size(); ++i) {
-                int changed = 0;
-                if (i > 0) bytes += '\t';
-                bytes += toWindows1252(values[i], &changed);
-                if (changed > 0) {
-                    ++changes->values;
-                    lineChanged = true;
+            if (changed > 0) {
+                // rare: which of the line's values held what the code page lacks
+                for (const QString& value : line.split(QLatin1Char('\t'))) {
+                    int inValue = 0;
+                    toWindows1252(value, &inValue);
+                    if (inValue > 0) ++changes->values;
                 }
+                changes->lines << changes->linesWritten;
             }
-            if (lineChanged) changes->lines << changes->linesWritten;
-        } else {
-            bytes = toWindows1252(line);
         }
         bytes += "\r\n";
         if (device.write(bytes) != bytes.size()) return false;

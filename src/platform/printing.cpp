@@ -205,10 +205,6 @@ void Job::addPage(QWidget* window) {
     drawWindow(d->painter, window, paper.translated(-paper.topLeft()));
 }
 
-int Job::pageCount() const {
-    return d->pages;
-}
-
 Result Job::finish() {
     if (d->painter.isActive() && !d->painter.end() && d->result.ok)
         d->result = {false, d->result.pdfPath, QStringLiteral("The print job could not be finished.")};
@@ -257,13 +253,6 @@ QStringList pageTexts(QWidget* window) {
 QString pdfFolder() {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     return folder.isEmpty() ? QDir::homePath() : folder;
-}
-
-Result printWindows(const QList<QWidget*>& pages, const QString& jobName) {
-    Job job(jobName);
-    for (QWidget* page : pages)
-        job.addPage(page);
-    return job.finish();
 }
 
 Result printWindowsToPdf(const QList<QWidget*>& pages, const QString& pdfPath) {

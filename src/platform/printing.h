@@ -36,7 +36,6 @@ public:
     ~Job();
 
     void addPage(QWidget* window);
-    int pageCount() const;
     // Ends the job; ok is false when the printer or the file could not be started.
     Result finish();
 
@@ -45,7 +44,6 @@ private:
     std::unique_ptr<State> d;
 };
 
-Result printWindows(const QList<QWidget*>& pages, const QString& jobName);
 Result printWindowsToPdf(const QList<QWidget*>& pages, const QString& pdfPath);
 // Draws one window into the painter's target rectangle.
 void drawWindow(QPainter& painter, QWidget* window, const QRectF& target);

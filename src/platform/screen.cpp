@@ -3,6 +3,7 @@
 #include "platform/cursor.h"
 #include "platform/dialogs.h"
 #include "platform/screenregistry.h"
+#include "platform/textbox.h"
 #include "platform/textfile.h"
 #include "platform/validation.h"
 #include "settings/settings.h"
@@ -82,6 +83,19 @@ void Screen::showHelp(const QString& heading) {
         TextFile::writeLines(installPath(QStringLiteral("HelpModuleItem.ini")), {heading});
         ScreenRegistry::show(QStringLiteral("CorvathHelp"), m_installDir);
     });
+}
+
+Cursor* Screen::addCursor(const QString& table, const QString& name) {
+    auto* cursor = new Cursor(table, this);
+    cursor->setObjectName(name);
+    return cursor;
+}
+
+TextBox* Screen::addHiddenField(const QString& name) {
+    auto* field = new TextBox(this);
+    field->setObjectName(name);
+    field->hide();
+    return field;
 }
 
 void Screen::reactivate() {

@@ -10,6 +10,7 @@ class QAbstractButton;
 class QCloseEvent;
 class QLabel;
 class Cursor;
+class TextBox;
 
 // The base of every window of the system. A screen exists at most once (see
 // ScreenRegistry); its activate() runs on the first show and whenever it becomes the
@@ -54,6 +55,10 @@ public:
 
 protected:
     virtual void activate() {}
+    // A cursor of this screen on the table, named as the screen names it.
+    Cursor* addCursor(const QString& table, const QString& name);
+    // A hidden text box of this screen: a working copy, or a bound field nobody sees.
+    TextBox* addHiddenField(const QString& name);
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 

@@ -66,14 +66,10 @@ struct Office {
     // An entry "d/m" of clock number 1234 in 2007 (or of the employee-year given).
     void entry(const QString& dayMonth, const QVariant& code, const QVariant& time,
                const QVariant& comment = {}, const QString& clockNo = "1234", const QString& yy = "07") {
-        const QStringList dm = dayMonth.split('/');
-        const QString id = MonthLines::entryKey(clockNo, yy, dm[1].toInt(), dm[0].toInt());
-        exec(att(), "INSERT INTO Attendance VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
-             {id, clockNo + "/" + yy, yy, code, time, comment});
+        addEntry(att(), dayMonth, code, time, comment, clockNo, yy);
     }
     void entitlement(double hours, const QString& clockNo = "1234", const QString& yy = "07") {
-        exec(att(), "INSERT INTO Attendance VALUES (?1, ?2, ?3, NULL, ?4, 'Holiday Entitlement')",
-             {MonthLines::entitlementKey(clockNo, yy), clockNo + "/" + yy, yy, hours});
+        addEntitlement(att(), hours, clockNo, yy);
     }
     void setting(const QString& file, const QString& line) {
         QVERIFY(Settings::writeLine(install.dir(), file, line));

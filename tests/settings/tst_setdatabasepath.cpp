@@ -140,8 +140,9 @@ void TstSetDatabasePath::chosenFileReachesAScreenOpenedBefore() {
 
 void TstSetDatabasePath::pathTheSettingsCannotHoldIsRefused_data() {
     QTest::addColumn<QString>("chosen");
-    QTest::newRow("outside the code page") << QString::fromUtf8("/tmp/Отдел/Attendance.mdb");
-    QTest::newRow("a line end in a folder name") << QStringLiteral("/tmp/a\nb/Attendance.mdb");
+    // (inside the test's own folder)
+    QTest::newRow("outside the code page") << QString::fromUtf8("Отдел/Attendance.mdb");
+    QTest::newRow("a line end in a folder name") << QStringLiteral("a\nb/Attendance.mdb");
 }
 
 void TstSetDatabasePath::pathTheSettingsCannotHoldIsRefused() {
@@ -151,7 +152,7 @@ void TstSetDatabasePath::pathTheSettingsCannotHoldIsRefused() {
     auto* screen = ScreenRegistry::show("SetDatabasePath", install.dir());
     QVERIFY(showActive(screen));
     const QString shown = child<QLabel>(screen, "lblAttendancePath")->text();
-    Dialogs::queueFile(chosen);
+    Dialogs::queueFile(install.dir() + QLatin1Char('/') + chosen);
     Dialogs::queueAnswer(MsgAnswer::Ok);
     click(child<QPushButton>(screen, "cmdAttendance"));
     QCOMPARE(Dialogs::records().size(), 2);

@@ -1,6 +1,7 @@
 #include "testsupport.h"
 
 #include "app/screens.h"
+#include "attendance/monthlines.h"
 #include "platform/cellfont.h"
 #include "platform/dialogs.h"
 #include "platform/screen.h"
@@ -138,6 +139,19 @@ QList<QVariantList> rows(const QString& db, const QString& sql, const QVariantLi
 QVariant scalar(const QString& db, const QString& sql, const QVariantList& params) {
     const auto result = run(db, sql, params);
     return result.isEmpty() || result.first().isEmpty() ? QVariant() : result.first().first();
+}
+
+void addEntry(const QString& attendanceDb, const QString& dayMonth, const QVariant& code,
+              const QVariant& time, const QVariant& comment, const QString& clockNo, const QString& yy) {
+    const QStringList dm = dayMonth.split(QLatin1Char('/'));
+    exec(attendanceDb, "INSERT INTO Attendance VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+         {MonthLines::entryKey(clockNo, yy, dm.value(1).toInt(), dm.value(0).toInt()),
+          clockNo + QLatin1Char('/') + yy, yy, code, time, comment});
+}
+
+void addEntitlement(const QString& attendanceDb, double hours, const QString& clockNo, const QString& yy) {
+    exec(attendanceDb, "INSERT INTO Attendance VALUES (?1, ?2, ?3, NULL, ?4, 'Holiday Entitlement')",
+         {MonthLines::entitlementKey(clockNo, yy), clockNo + QLatin1Char('/') + yy, yy, hours});
 }
 
 QByteArray fileBytes(const QString& path) {

@@ -45,6 +45,12 @@ void exec(const QString& db, const QString& sql, const QVariantList& params = {}
 QList<QVariantList> rows(const QString& db, const QString& sql, const QVariantList& params = {});
 QVariant scalar(const QString& db, const QString& sql, const QVariantList& params = {});
 
+// An attendance entry of day "d/m" of an employee-year, and an entitlement entry, as the
+// program stores them.
+void addEntry(const QString& attendanceDb, const QString& dayMonth, const QVariant& code,
+              const QVariant& time, const QVariant& comment, const QString& clockNo, const QString& yy);
+void addEntitlement(const QString& attendanceDb, double hours, const QString& clockNo, const QString& yy);
+
 QByteArray fileBytes(const QString& path);
 void writeBytes(const QString& path, const QByteArray& bytes);
 
