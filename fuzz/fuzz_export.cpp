@@ -2,8 +2,8 @@
 #include "attendance/monthlines.h"
 #include "fuzzinput.h"
 #include "personnel/personnelexport.h"
-#include "platform/codepage.h"
-#include "platform/exportfile.h"
+#include "core/codepage.h"
+#include "core/exportfile.h"
 
 #include <QBuffer>
 

@@ -1,8 +1,8 @@
 // Settings and help files as they are read: line splitting, the code page, the
 // department filter.
 #include "fuzzinput.h"
-#include "platform/codepage.h"
-#include "platform/textfile.h"
+#include "core/codepage.h"
+#include "core/textfile.h"
 #include "settings/settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

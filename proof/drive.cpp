@@ -13,11 +13,11 @@
 
 #include "app/screens.h"
 #include "openscreen.h"
-#include "platform/cellfont.h"
-#include "platform/dialogs.h"
-#include "platform/screen.h"
-#include "platform/screenregistry.h"
-#include "platform/textbox.h"
+#include "widgets/cellfont.h"
+#include "widgets/dialogs.h"
+#include "widgets/screen.h"
+#include "widgets/screenregistry.h"
+#include "widgets/textbox.h"
 #include "settings/settings.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "openscreen.h"
 
-#include "platform/screen.h"
-#include "platform/screenregistry.h"
+#include "widgets/screen.h"
+#include "widgets/screenregistry.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,6 +1,6 @@
 #include "setup.h"
 
-#include "platform/textfile.h"
+#include "core/textfile.h"
 #include "settings/settings.h"
 #include "store/schema.h"
 

@@ -1,6 +1,6 @@
 #include "app/personnelmenu.h"
 #include "app/screens.h"
-#include "platform/cellfont.h"
+#include "widgets/cellfont.h"
 
 #include <QApplication>
 #include <QDir>

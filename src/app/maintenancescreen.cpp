@@ -1,8 +1,8 @@
 #include "app/maintenancescreen.h"
 
-#include "platform/dialogs.h"
-#include "platform/helplabel.h"
-#include "platform/textbox.h"
+#include "widgets/dialogs.h"
+#include "widgets/helplabel.h"
+#include "widgets/textbox.h"
 #include "settings/settings.h"
 
 #include <QLabel>

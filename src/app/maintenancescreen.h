@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/screen.h"
+#include "widgets/screen.h"
 #include "store/maintenance.h"
 
 class QLabel;

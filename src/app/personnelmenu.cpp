@@ -1,6 +1,6 @@
 #include "app/personnelmenu.h"
 
-#include "platform/screenregistry.h"
+#include "widgets/screenregistry.h"
 #include "settings/settings.h"
 
 #include <QFile>
@@ -79,13 +79,5 @@ void PersonnelMenu::showHelpAll() {
 }
 
 void PersonnelMenu::activate() {
-    resetDatabaseAttributes(installDir());
-}
-
-void resetDatabaseAttributes(const QString& installDir) {
-    for (const QString& name : {Settings::kPersonnelDb, Settings::kAttendanceDb}) {
-        const QString path = Settings::path(installDir, name);
-        if (!QFile::exists(path)) continue;
-        QFile::setPermissions(path, QFile::permissions(path) | QFile::ReadOwner | QFile::WriteOwner);
-    }
+    Settings::resetDatabaseAttributes(installDir());
 }

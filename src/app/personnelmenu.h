@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/screen.h"
+#include "widgets/screen.h"
 
 class QMenuBar;
 class QAction;
@@ -21,7 +21,3 @@ private:
 
     QMenuBar* m_menuBar;
 };
-
-// Gives back owner read and write permission on the two database files at their default
-// places in the installation folder, personnel first. A missing file is left alone.
-void resetDatabaseAttributes(const QString& installDir);

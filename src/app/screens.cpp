@@ -1,6 +1,6 @@
 #include "app/screens.h"
 
-#include "platform/screenregistry.h"
+#include "widgets/screenregistry.h"
 
 // One include and one line per screen: the name its menu item opens, and how it is made.
 #include "help/corvathhelp.h"

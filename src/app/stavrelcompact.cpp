@@ -1,7 +1,7 @@
 #include "app/stavrelcompact.h"
 
-#include "platform/cellfont.h"
-#include "platform/dialogs.h"
+#include "widgets/cellfont.h"
+#include "widgets/dialogs.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,7 +1,7 @@
 #include "app/stavrelrepair.h"
 
-#include "platform/cellfont.h"
-#include "platform/dialogs.h"
+#include "widgets/cellfont.h"
+#include "widgets/dialogs.h"
 #include "store/safetycopies.h"
 
 #include <QLabel>

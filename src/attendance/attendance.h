@@ -1,7 +1,7 @@
 #pragma once
 
 #include "attendance/monthlines.h"
-#include "platform/screen.h"
+#include "widgets/screen.h"
 
 #include <QLabel>
 #include <QLineEdit>

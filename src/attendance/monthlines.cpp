@@ -1,7 +1,7 @@
 #include "attendance/monthlines.h"
 
-#include "platform/applocale.h"
-#include "platform/exportfile.h"
+#include "core/applocale.h"
+#include "core/exportfile.h"
 
 namespace MonthLines {
 

@@ -1,7 +1,7 @@
 #include "detail/detaillines.h"
 
 #include "attendance/monthlines.h"
-#include "platform/applocale.h"
+#include "core/applocale.h"
 
 namespace DetailLines {
 

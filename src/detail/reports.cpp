@@ -1,8 +1,8 @@
 #include "detail/reports.h"
 
-#include "platform/cellfont.h"
-#include "platform/screen.h"
-#include "platform/sortedboxes.h"
+#include "widgets/cellfont.h"
+#include "widgets/screen.h"
+#include "widgets/sortedboxes.h"
 
 #include <QLabel>
 

@@ -1,6 +1,7 @@
 #include "help/corvathhelp.h"
 
-#include "platform/sortedboxes.h"
+#include "help/helptextfile.h"
+#include "widgets/sortedboxes.h"
 #include "settings/settings.h"
 
 CorvathHelp::CorvathHelp(const QString& installDir, QWidget* parent) : Screen(installDir, parent) {
@@ -14,14 +15,6 @@ CorvathHelp::CorvathHelp(const QString& installDir, QWidget* parent) : Screen(in
     font.setPointSizeF(9.75);
     m_list->setFont(font);
     m_list->setUniformItemSizes(true);
-}
-
-int helpHeadingLine(const QStringList& lines, const QString& heading) {
-    int found = 0;
-    if (heading.isEmpty()) return 0;
-    for (int i = 0; i < lines.size(); ++i)
-        if (lines[i].contains(heading, Qt::CaseSensitive)) found = i;
-    return found;
 }
 
 void CorvathHelp::activate() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/screen.h"
+#include "widgets/screen.h"
 
 class SortedListBox;
 
@@ -17,6 +17,3 @@ protected:
 private:
     SortedListBox* m_list;
 };
-
-// The index of the last line that contains heading (case counts), or 0 when none does.
-int helpHeadingLine(const QStringList& lines, const QString& heading);

@@ -1,7 +1,7 @@
 #include "help/helptextfile.h"
 
-#include "platform/codepage.h"
-#include "platform/textfile.h"
+#include "core/codepage.h"
+#include "core/textfile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -45,3 +45,11 @@ QString savedCaption(const QString& path, const QTime& time) {
 }
 
 } // namespace HelpTextFile
+
+int helpHeadingLine(const QStringList& lines, const QString& heading) {
+    int found = 0;
+    if (heading.isEmpty()) return 0;
+    for (int i = 0; i < lines.size(); ++i)
+        if (lines[i].contains(heading, Qt::CaseSensitive)) found = i;
+    return found;
+}

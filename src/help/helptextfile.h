@@ -31,3 +31,7 @@ QString editCaption(const QString& path);
 QString savedCaption(const QString& path, const QTime& time);
 
 } // namespace HelpTextFile
+
+// The index of the last line that contains heading (case counts), or 0 when none does:
+// the line the help viewer opens at.
+int helpHeadingLine(const QStringList& lines, const QString& heading);

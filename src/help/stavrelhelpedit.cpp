@@ -1,9 +1,9 @@
 #include "help/stavrelhelpedit.h"
 
 #include "help/helptextfile.h"
-#include "platform/cellfont.h"
-#include "platform/dialogs.h"
-#include "platform/textfile.h"
+#include "widgets/cellfont.h"
+#include "widgets/dialogs.h"
+#include "core/textfile.h"
 #include "settings/settings.h"
 
 #include <QLabel>

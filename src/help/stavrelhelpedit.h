@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/screen.h"
+#include "widgets/screen.h"
 
 class QLabel;
 class QPlainTextEdit;

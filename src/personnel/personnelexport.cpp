@@ -1,6 +1,6 @@
 #include "personnel/personnelexport.h"
 
-#include "platform/exportfile.h"
+#include "core/exportfile.h"
 
 namespace PersonnelExport {
 

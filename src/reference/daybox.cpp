@@ -1,6 +1,6 @@
 #include "reference/daybox.h"
 
-#include "platform/cellfont.h"
+#include "widgets/cellfont.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,10 +1,10 @@
 #include "reference/standardcomments.h"
 
-#include "platform/cellfont.h"
-#include "platform/dialogs.h"
-#include "platform/helplabel.h"
-#include "platform/sortedboxes.h"
-#include "platform/textbox.h"
+#include "widgets/cellfont.h"
+#include "widgets/dialogs.h"
+#include "widgets/helplabel.h"
+#include "widgets/sortedboxes.h"
+#include "widgets/textbox.h"
 #include "settings/settings.h"
 
 #include <QLabel>

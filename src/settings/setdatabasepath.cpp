@@ -1,8 +1,8 @@
 #include "settings/setdatabasepath.h"
 
-#include "platform/cellfont.h"
-#include "platform/dialogs.h"
-#include "platform/helplabel.h"
+#include "widgets/cellfont.h"
+#include "widgets/dialogs.h"
+#include "widgets/helplabel.h"
 #include "settings/settings.h"
 
 #include <QLabel>

@@ -1,9 +1,10 @@
 #include "settings/settings.h"
 
-#include "platform/codepage.h"
-#include "platform/textfile.h"
+#include "core/codepage.h"
+#include "core/textfile.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <utility>
 
@@ -81,6 +82,14 @@ QString departmentFilterText(const QString& line) {
 bool departmentListed(const QString& filterText, const QString& department) {
     return filterText == QLatin1String("*ALL*") ||
            filterText.contains(QLatin1Char('*') + department + QLatin1Char('*'), Qt::CaseSensitive);
+}
+
+void resetDatabaseAttributes(const QString& installDir) {
+    for (const QString& name : {kPersonnelDb, kAttendanceDb}) {
+        const QString file = path(installDir, name);
+        if (!QFile::exists(file)) continue;
+        QFile::setPermissions(file, QFile::permissions(file) | QFile::ReadOwner | QFile::WriteOwner);
+    }
 }
 
 } // namespace Settings

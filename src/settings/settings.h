@@ -51,4 +51,8 @@ QString departmentFilterText(const QString& line);
 // exactly "*ALL*", or "*" + department + "*" occurs in it (case counts).
 bool departmentListed(const QString& filterText, const QString& department);
 
+// Gives back owner read and write permission on the two database files at their default
+// places in the installation folder, personnel first. A missing file is left alone.
+void resetDatabaseAttributes(const QString& installDir);
+
 } // namespace Settings

@@ -1,6 +1,6 @@
 #include "store/maintenance.h"
 
-#include "platform/database.h"
+#include "store/database.h"
 #include "store/safetycopies.h"
 
 #include <QDateTime>

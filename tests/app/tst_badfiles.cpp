@@ -1,7 +1,7 @@
 #include "attendance/monthlines.h"
-#include "platform/dialogs.h"
-#include "platform/screen.h"
-#include "platform/screenregistry.h"
+#include "widgets/dialogs.h"
+#include "widgets/screen.h"
+#include "widgets/screenregistry.h"
 #include "settings/settings.h"
 #include "testsupport.h"
 

@@ -1,9 +1,9 @@
 #include "attendance/monthlines.h"
 #include "faultvfs.h"
-#include "platform/database.h"
-#include "platform/dialogs.h"
-#include "platform/screen.h"
-#include "platform/screenregistry.h"
+#include "store/database.h"
+#include "widgets/dialogs.h"
+#include "widgets/screen.h"
+#include "widgets/screenregistry.h"
 #include "settings/settings.h"
 #include "testsupport.h"
 

@@ -1,9 +1,9 @@
 #include "app/personnelmenu.h"
 #include "help/corvathhelp.h"
-#include "platform/helplabel.h"
-#include "platform/screenregistry.h"
-#include "platform/sortedboxes.h"
-#include "platform/textfile.h"
+#include "widgets/helplabel.h"
+#include "widgets/screenregistry.h"
+#include "widgets/sortedboxes.h"
+#include "core/textfile.h"
 #include "testsupport.h"
 
 #include <QApplication>

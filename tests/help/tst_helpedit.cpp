@@ -1,8 +1,8 @@
 #include "app/personnelmenu.h"
 #include "help/helptextfile.h"
-#include "platform/dialogs.h"
-#include "platform/screenregistry.h"
-#include "platform/sortedboxes.h"
+#include "widgets/dialogs.h"
+#include "widgets/screenregistry.h"
+#include "widgets/sortedboxes.h"
 #include "testsupport.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "personnel/personnel.h"
-#include "platform/dialogs.h"
-#include "platform/screenregistry.h"
-#include "platform/textbox.h"
+#include "widgets/dialogs.h"
+#include "widgets/screenregistry.h"
+#include "widgets/textbox.h"
 #include "testsupport.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "personnel/personnelexport.h"
 #include "personnel/picklist.h"
-#include "platform/codepage.h"
+#include "core/codepage.h"
 
 #include <QTest>
 
@@ -80,5 +80,5 @@ void TstPersonnelRules::dataLine() {
     QCOMPARE(PersonnelExport::dataLine(values), line);
 }
 
-QTEST_MAIN(TstPersonnelRules)
+QTEST_GUILESS_MAIN(TstPersonnelRules)
 #include "tst_personnel_rules.moc"

@@ -1,7 +1,7 @@
 #include "app/personnelmenu.h"
-#include "platform/dialogs.h"
-#include "platform/screenregistry.h"
-#include "platform/sortedboxes.h"
+#include "widgets/dialogs.h"
+#include "widgets/screenregistry.h"
+#include "widgets/sortedboxes.h"
 #include "testsupport.h"
 
 #include <QDir>

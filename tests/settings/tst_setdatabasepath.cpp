@@ -1,6 +1,6 @@
 #include "app/personnelmenu.h"
-#include "platform/dialogs.h"
-#include "platform/screenregistry.h"
+#include "widgets/dialogs.h"
+#include "widgets/screenregistry.h"
 #include "settings/settings.h"
 #include "store/schema.h"
 #include "testsupport.h"

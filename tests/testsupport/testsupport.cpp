@@ -2,9 +2,9 @@
 
 #include "app/screens.h"
 #include "attendance/monthlines.h"
-#include "platform/cellfont.h"
-#include "platform/dialogs.h"
-#include "platform/screen.h"
+#include "widgets/cellfont.h"
+#include "widgets/dialogs.h"
+#include "widgets/screen.h"
 #include "setup.h"
 
 #include <QAbstractItemView>

@@ -1,5 +1,5 @@
-#include "platform/codepage.h"
-#include "platform/textfile.h"
+#include "core/codepage.h"
+#include "core/textfile.h"
 #include "settings/settings.h"
 #include "setup.h"
 #include "store/schema.h"

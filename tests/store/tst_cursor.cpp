@@ -1,6 +1,6 @@
-#include "platform/applocale.h"
-#include "platform/cursor.h"
-#include "platform/database.h"
+#include "core/applocale.h"
+#include "store/cursor.h"
+#include "store/database.h"
 #include "testsupport.h"
 
 #include <QFile>

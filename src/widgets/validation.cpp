@@ -1,4 +1,4 @@
-#include "platform/validation.h"
+#include "widgets/validation.h"
 
 #include <QApplication>
 #include <QFocusEvent>

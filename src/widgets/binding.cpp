@@ -1,7 +1,7 @@
-#include "platform/binding.h"
+#include "widgets/binding.h"
 
-#include "platform/cursor.h"
-#include "platform/textbox.h"
+#include "store/cursor.h"
+#include "widgets/textbox.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
-#include "platform/dialogs.h"
+#include "widgets/dialogs.h"
 
-#include "platform/database.h"
+#include "store/database.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,6 +1,6 @@
-#include "platform/screenregistry.h"
+#include "widgets/screenregistry.h"
 
-#include "platform/screen.h"
+#include "widgets/screen.h"
 
 #include <QGuiApplication>
 #include <QHash>

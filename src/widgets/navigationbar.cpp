@@ -1,7 +1,7 @@
-#include "platform/navigationbar.h"
+#include "widgets/navigationbar.h"
 
-#include "platform/cursor.h"
-#include "platform/screen.h"
+#include "store/cursor.h"
+#include "widgets/screen.h"
 
 #include <QPushButton>
 

@@ -1,6 +1,6 @@
-#include "platform/exportfile.h"
+#include "core/exportfile.h"
 
-#include "platform/codepage.h"
+#include "core/codepage.h"
 
 #include <QIODevice>
 

@@ -1,6 +1,6 @@
-#include "platform/helplabel.h"
+#include "widgets/helplabel.h"
 
-#include "platform/screen.h"
+#include "widgets/screen.h"
 
 #include <QMouseEvent>
 

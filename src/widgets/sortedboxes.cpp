@@ -1,10 +1,6 @@
-#include "platform/sortedboxes.h"
+#include "widgets/sortedboxes.h"
 
 #include <QScrollBar>
-
-bool sortsBefore(const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) < 0;
-}
 
 namespace {
 // The place of a new item: after every item that does not sort after it.

@@ -1,15 +1,13 @@
 #include "app/personnelmenu.h"
-#include "platform/applocale.h"
-#include "platform/binding.h"
-#include "platform/codepage.h"
-#include "platform/cursor.h"
-#include "platform/database.h"
-#include "platform/dialogs.h"
-#include "platform/printing.h"
-#include "platform/screen.h"
-#include "platform/sortedboxes.h"
-#include "platform/textbox.h"
-#include "platform/textfile.h"
+#include "widgets/binding.h"
+#include "store/cursor.h"
+#include "store/database.h"
+#include "widgets/dialogs.h"
+#include "widgets/printing.h"
+#include "widgets/screen.h"
+#include "widgets/sortedboxes.h"
+#include "widgets/textbox.h"
+#include "core/textfile.h"
 #include "settings/settings.h"
 #include "testsupport.h"
 
@@ -21,7 +19,6 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include <unistd.h>
 
 using namespace TestSupport;
 
@@ -77,7 +74,7 @@ public:
 };
 } // namespace
 
-class TstPlatform : public QObject {
+class TstWidgets : public QObject {
     Q_OBJECT
 
 private slots:
@@ -104,22 +101,9 @@ private slots:
     void activationGivesWritePermissionBack();
     void helpMenuWritesAll();
 
-    void settingsFileBytes();
-    void settingsFilesBadInput_data();
-    void settingsFilesBadInput();
-    void readOnlyFolderReportsFailure();
-    void departmentFilter_data();
-    void departmentFilter();
-    void codePageRoundTrip();
-    void codePageNearestLetters_data();
-    void codePageNearestLetters();
-    void generalNumber_data();
-    void generalNumber();
-    void dates_data();
-    void dates();
 };
 
-void TstPlatform::activationRunsOnlyAfterAnotherScreen() {
+void TstWidgets::activationRunsOnlyAfterAnotherScreen() {
     TestInstall install;
     ProbeScreen a(install.dir(), "A"), b(install.dir(), "B");
     QVERIFY(showActive(&a));
@@ -133,7 +117,7 @@ void TstPlatform::activationRunsOnlyAfterAnotherScreen() {
     QCOMPARE(b.activations, 1);
 }
 
-void TstPlatform::messageBoxDoesNotReactivate() {
+void TstWidgets::messageBoxDoesNotReactivate() {
     TestInstall install;
     Dialogs::setTestMode(false); // a real message box, answered by a timer
     ProbeScreen a(install.dir(), "A");
@@ -158,7 +142,7 @@ void TstPlatform::messageBoxDoesNotReactivate() {
     Dialogs::setTestMode(true);
 }
 
-void TstPlatform::validationCancelKeepsFocusAndDropsClick() {
+void TstWidgets::validationCancelKeepsFocusAndDropsClick() {
     TestInstall install;
     ProbeScreen a(install.dir(), "A");
     QVERIFY(showActive(&a));
@@ -177,7 +161,7 @@ void TstPlatform::validationCancelKeepsFocusAndDropsClick() {
     QCOMPARE(QApplication::focusWidget(), a.field);
 }
 
-void TstPlatform::validationPassLetsTheClickThrough() {
+void TstWidgets::validationPassLetsTheClickThrough() {
     TestInstall install;
     ProbeScreen a(install.dir(), "A");
     QVERIFY(showActive(&a));
@@ -189,7 +173,7 @@ void TstPlatform::validationPassLetsTheClickThrough() {
     QVERIFY(prompts().isEmpty());
 }
 
-void TstPlatform::tabRunsTheRuleToo() {
+void TstWidgets::tabRunsTheRuleToo() {
     TestInstall install;
     ProbeScreen a(install.dir(), "A");
     QVERIFY(showActive(&a));
@@ -204,7 +188,7 @@ void TstPlatform::tabRunsTheRuleToo() {
     QCOMPARE(a.validations, 2);
 }
 
-void TstPlatform::codeChangesAreStoredWhenTheHandlerReturns() {
+void TstWidgets::codeChangesAreStoredWhenTheHandlerReturns() {
     TestInstall install;
     exec(install.attendanceDb(), "INSERT INTO AbsenceCodes VALUES ('H', 'Holiday')");
     ProbeScreen a(install.dir(), "A");
@@ -216,7 +200,7 @@ void TstPlatform::codeChangesAreStoredWhenTheHandlerReturns() {
              QStringLiteral("set by code"));
 }
 
-void TstPlatform::typedChangesWaitForTheMove() {
+void TstWidgets::typedChangesWaitForTheMove() {
     TestInstall install;
     exec(install.attendanceDb(), "INSERT INTO AbsenceCodes VALUES ('H', 'Holiday')");
     exec(install.attendanceDb(), "INSERT INTO AbsenceCodes VALUES ('S', 'Sick')");
@@ -234,7 +218,7 @@ void TstPlatform::typedChangesWaitForTheMove() {
     QCOMPARE(a.description->text(), QStringLiteral("Sick"));
 }
 
-void TstPlatform::closingStoresPending() {
+void TstWidgets::closingStoresPending() {
     TestInstall install;
     exec(install.attendanceDb(), "INSERT INTO AbsenceCodes VALUES ('H', 'Holiday')");
     auto* a = new ProbeScreen(install.dir(), "A");
@@ -250,7 +234,7 @@ void TstPlatform::closingStoresPending() {
              QStringLiteral("Leave"));
 }
 
-void TstPlatform::failedHandlerGivesTheTypedChangeBack() {
+void TstWidgets::failedHandlerGivesTheTypedChangeBack() {
     TestInstall install;
     exec(install.attendanceDb(), "INSERT INTO AbsenceCodes VALUES ('H', 'Holiday')");
     exec(install.attendanceDb(), "INSERT INTO AbsenceCodes VALUES ('S', 'Sick')");
@@ -274,7 +258,7 @@ void TstPlatform::failedHandlerGivesTheTypedChangeBack() {
              QStringLiteral("Annual"));
 }
 
-void TstPlatform::nestedHandlerFailureStoresNothingOfTheOuter() {
+void TstWidgets::nestedHandlerFailureStoresNothingOfTheOuter() {
     TestInstall install;
     ProbeScreen a(install.dir(), "A");
     QVERIFY(showActive(&a));
@@ -298,7 +282,7 @@ void TstPlatform::nestedHandlerFailureStoresNothingOfTheOuter() {
     QCOMPARE(Dialogs::records().size(), 2); // the inner failure was told once
 }
 
-void TstPlatform::tableWithoutABoundFieldIsReported() {
+void TstWidgets::tableWithoutABoundFieldIsReported() {
     TestInstall install;
     exec(install.attendanceDb(), "INSERT INTO AbsenceCodes VALUES ('H', 'Holiday')");
     exec(install.attendanceDb(), "ALTER TABLE AbsenceCodes DROP COLUMN Description");
@@ -314,7 +298,7 @@ void TstPlatform::tableWithoutABoundFieldIsReported() {
     QCOMPARE(scalar(install.attendanceDb(), "SELECT count(*) FROM AbsenceCodes").toInt(), 1);
 }
 
-void TstPlatform::typingLimitLimitsTypingOnly() {
+void TstWidgets::typingLimitLimitsTypingOnly() {
     TextBox box;
     box.setTypingLimit(9);
     box.setText("17/05/1970"); // set by code: kept whole
@@ -331,7 +315,7 @@ void TstPlatform::typingLimitLimitsTypingOnly() {
     QCOMPARE(box.text(), QStringLiteral("123456789"));
 }
 
-void TstPlatform::sortedBoxesIgnoreCase() {
+void TstWidgets::sortedBoxesIgnoreCase() {
     SortedComboBox combo;
     for (const char* t : {"b", "A", "c", "  | 7", "a"})
         combo.addItem(t);
@@ -342,7 +326,7 @@ void TstPlatform::sortedBoxesIgnoreCase() {
     QCOMPARE(combo.list(99), QString());
 }
 
-void TstPlatform::printingPutsEachWindowOnAPage() {
+void TstWidgets::printingPutsEachWindowOnAPage() {
     QTemporaryDir dir;
     QWidget first, second;
     first.resize(400, 300);
@@ -360,7 +344,7 @@ void TstPlatform::printingPutsEachWindowOnAPage() {
     QCOMPARE(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 2);
 }
 
-void TstPlatform::menuTreeAndMainWindow() {
+void TstWidgets::menuTreeAndMainWindow() {
     TestInstall install;
     PersonnelMenu menu(install.dir());
     QVERIFY(showActive(&menu));
@@ -395,7 +379,7 @@ void TstPlatform::menuTreeAndMainWindow() {
     QCOMPARE(menu.height(), menu.menuBar()->sizeHint().height());
 }
 
-void TstPlatform::activationGivesWritePermissionBack() {
+void TstWidgets::activationGivesWritePermissionBack() {
     TestInstall install;
     const QString db = install.personnelDb();
     QFile::setPermissions(db, QFile::ReadOwner);
@@ -418,7 +402,7 @@ void TstPlatform::activationGivesWritePermissionBack() {
     QVERIFY(!QFile::exists(install.attendanceDb()));
 }
 
-void TstPlatform::helpMenuWritesAll() {
+void TstWidgets::helpMenuWritesAll() {
     TestInstall install;
     TextFile::writeLines(install.path("HelpModuleItem.ini"), {"** Year Setup **"});
     PersonnelMenu menu(install.dir());
@@ -429,177 +413,5 @@ void TstPlatform::helpMenuWritesAll() {
     QCOMPARE(fileBytes(install.path("HelpModuleItem.ini")), QByteArray("All\r\n"));
 }
 
-void TstPlatform::settingsFileBytes() {
-    TestInstall install;
-    QVERIFY(Settings::writeLine(install.dir(), Settings::kThisYear, "07"));
-    QCOMPARE(fileBytes(install.path("ThisYear.ini")), QByteArray("07\r\n"));
-    QVERIFY(Settings::writeLines(install.dir(), Settings::kStandardComments,
-                                 {"A", QString::fromUtf8("b £"), "c"}));
-    QCOMPARE(fileBytes(install.path("StandardComments.ini")), QByteArray("A\r\nb \xa3\r\nc\r\n"));
-    QCOMPARE(Settings::readAllLines(install.dir(), Settings::kStandardComments),
-             (QStringList{"A", "b \u00a3", "c"}));
-    QVERIFY(Settings::writeLines(install.dir(), Settings::kStandardComments, {}));
-    QCOMPARE(fileBytes(install.path("StandardComments.ini")), QByteArray());
-}
-
-void TstPlatform::settingsFilesBadInput_data() {
-    QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<QString>("firstLine");
-    QTest::addColumn<int>("lines");
-    QTest::newRow("missing") << QByteArray() << QString() << 0;
-    QTest::newRow("empty") << QByteArray("") << QString() << 0;
-    QTest::newRow("no line end") << QByteArray("07") << QString("07") << 1;
-    QTest::newRow("lone LF") << QByteArray("a\nb\n") << QString("a") << 2;
-    QTest::newRow("blank line kept") << QByteArray("a\r\n\r\nb\r\n") << QString("a") << 3;
-    QTest::newRow("binary") << QByteArray("\x00\x01\xff\x80\r\nx", 7)
-                            << QString::fromUtf16(u"\u0000\u0001\u00ff\u20ac", 4) << 2;
-    QTest::newRow("very long") << QByteArray(200000, 'x') << QString(65536, 'x') << 1;
-}
-
-void TstPlatform::settingsFilesBadInput() {
-    QFETCH(QByteArray, content);
-    QFETCH(QString, firstLine);
-    QFETCH(int, lines);
-    QTemporaryDir dir;
-    const QString path = dir.filePath("ThisYear.ini");
-    if (QTest::currentDataTag() != QByteArray("missing")) writeBytes(path, content);
-    QCOMPARE(TextFile::readFirstLine(path), firstLine);
-    QCOMPARE(TextFile::readAllLines(path).size(), lines);
-}
-
-void TstPlatform::readOnlyFolderReportsFailure() {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("ThisYear.ini");
-    writeBytes(path, "07\r\n");
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-    QString error;
-    const bool written = TextFile::writeLines(path, {"08"}, &error);
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (::geteuid() == 0) QSKIP("root writes into a read-only folder");
-    QVERIFY(!written);
-    QVERIFY(!error.isEmpty());
-    QCOMPARE(fileBytes(path), QByteArray("07\r\n")); // the old file is whole
-}
-
-void TstPlatform::departmentFilter_data() {
-    QTest::addColumn<QString>("line");
-    QTest::addColumn<QString>("department");
-    QTest::addColumn<bool>("listed");
-    QTest::newRow("ALL lists everyone") << "ALL"
-                                        << "SALES" << true;
-    QTest::newRow("ALL lists no department") << "ALL"
-                                             << "" << true;
-    QTest::newRow("single code") << "SALES"
-                                 << "SALES" << true;
-    QTest::newRow("not a prefix") << "SALES"
-                                  << "SALESX" << false;
-    QTest::newRow("case counts") << "SALES"
-                                 << "sales" << false;
-    QTest::newRow("several codes") << "SALES OFFICE"
-                                   << "OFFICE" << true;
-    QTest::newRow("several codes, other") << "SALES OFFICE"
-                                          << "STORES" << false;
-    QTest::newRow("empty line lists empty department") << ""
-                                                       << "" << true;
-    QTest::newRow("empty line, named department") << ""
-                                                  << "SALES" << false;
-    QTest::newRow("two spaces list empty department") << "SALES  OFFICE"
-                                                      << "" << true;
-    QTest::newRow("single space between codes") << "SALES OFFICE"
-                                                << "" << false;
-    QTest::newRow("ALL among codes is one more code") << "ALL SALES"
-                                                      << "OFFICE" << false;
-    QTest::newRow("ALL among codes, named one") << "ALL SALES"
-                                                << "SALES" << true;
-}
-
-void TstPlatform::departmentFilter() {
-    QFETCH(QString, line);
-    QFETCH(QString, department);
-    QFETCH(bool, listed);
-    QCOMPARE(Settings::departmentListed(Settings::departmentFilterText(line), department), listed);
-    if (line == "SALES OFFICE")
-        QCOMPARE(Settings::departmentFilterText(line), QStringLiteral("*SALES*OFFICE*"));
-}
-
-void TstPlatform::codePageRoundTrip() {
-    const QString text = QString::fromUtf8("Rate £ € – “x” é");
-    const QByteArray bytes = toWindows1252(text);
-    QCOMPARE(bytes, QByteArray("Rate \xa3 \x80 \x96 \x93x\x94 \xe9"));
-    QCOMPARE(fromWindows1252(bytes), text);
-    QCOMPARE(toWindows1252(QString::fromUtf8("日")), QByteArray("?"));
-}
-
-// What the code page lacks is written as the nearest plain letter, else "?", and counted.
-void TstPlatform::codePageNearestLetters_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<int>("changed");
-    QTest::newRow("held") << QString::fromUtf8("Renée Müller Œ ß")
-                          << QByteArray("Ren\xe9"
-                                        "e M\xfcller \x8c \xdf")
-                          << 0;
-    QTest::newRow("stroke") << QString::fromUtf8("Łukasz Đorđe") << QByteArray("Lukasz Dorde") << 3;
-    QTest::newRow("marks") << QString::fromUtf8("Dvořák Őrs Çağlar")
-                           << QByteArray("Dvor\xe1k Ors \xc7"
-                                         "aglar")
-                           << 3;
-    QTest::newRow("ligature") << QString::fromUtf8("ﬁle") << QByteArray("file") << 1;
-    QTest::newRow("no letter") << QString::fromUtf8("王伟") << QByteArray("??") << 2;
-    QTest::newRow("outside the basic plane") << QString::fromUtf8("a😀b") << QByteArray("a?b") << 1;
-}
-
-void TstPlatform::codePageNearestLetters() {
-    QFETCH(QString, text);
-    QFETCH(QByteArray, bytes);
-    QFETCH(int, changed);
-    int count = -1;
-    QCOMPARE(toWindows1252(text, &count), bytes);
-    QCOMPARE(count, changed);
-}
-
-void TstPlatform::generalNumber_data() {
-    QTest::addColumn<double>("value");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("whole") << 8.0 << "8";
-    QTest::newRow("half") << 7.5 << "7.5";
-    QTest::newRow("negative") << -15.5 << "-15.5";
-    QTest::newRow("zero") << 0.0 << "0";
-    QTest::newRow("minus zero") << -0.0 << "0";
-    QTest::newRow("tenth") << 0.1 << "0.1";
-    QTest::newRow("large") << 1234567.0 << "1234567";
-    QTest::newRow("sum of tenths") << (7.1 + 7.1 + 7.1) << "21.3";
-    QTest::newRow("negative sum of tenths") << (0 - 7.1 - 7.1 - 7.1) << "-21.3";
-    QTest::newRow("entitlement less tenths") << (187.5 - 7.4 * 5) << "150.5";
-}
-
-void TstPlatform::generalNumber() {
-    QFETCH(double, value);
-    QFETCH(QString, text);
-    QCOMPARE(AppLocale::generalNumber(value), text);
-}
-
-void TstPlatform::dates_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QDate>("date");
-    QTest::newRow("four-digit year") << "17/05/1970" << QDate(1970, 5, 17);
-    QTest::newRow("two-digit year") << "1/2/03" << QDate(2003, 2, 1);
-    QTest::newRow("old two-digit year") << "1/2/70" << QDate(1970, 2, 1);
-    QTest::newRow("no such day") << "31/02/03" << QDate();
-    QTest::newRow("month name") << "5 March 2007" << QDate(2007, 3, 5);
-    QTest::newRow("iso") << "2007-03-05" << QDate(2007, 3, 5);
-    QTest::newRow("text") << "abc" << QDate();
-    QTest::newRow("two parts") << "5/3" << QDate();
-    QTest::newRow("empty") << "" << QDate();
-}
-
-void TstPlatform::dates() {
-    QFETCH(QString, text);
-    QFETCH(QDate, date);
-    const auto parsed = AppLocale::toDate(text);
-    QCOMPARE(parsed.value_or(QDate()), date);
-    if (date.isValid()) QCOMPARE(AppLocale::toDate(AppLocale::dateText(date)).value_or(QDate()), date);
-}
-
-QTEST_MAIN(TstPlatform)
-#include "tst_platform.moc"
+QTEST_MAIN(TstWidgets)
+#include "tst_widgets.moc"

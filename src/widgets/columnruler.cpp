@@ -1,6 +1,6 @@
-#include "platform/columnruler.h"
+#include "widgets/columnruler.h"
 
-#include "platform/cellfont.h"
+#include "widgets/cellfont.h"
 
 #include <QPainter>
 

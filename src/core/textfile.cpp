@@ -1,6 +1,6 @@
-#include "platform/textfile.h"
+#include "core/textfile.h"
 
-#include "platform/codepage.h"
+#include "core/codepage.h"
 
 #include <QFile>
 #include <QSaveFile>

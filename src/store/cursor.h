@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/database.h"
+#include "store/database.h"
 
 #include <QMap>
 #include <QObject>

@@ -1,6 +1,6 @@
-#include "platform/database.h"
+#include "store/database.h"
 
-#include "platform/cursor.h"
+#include "store/cursor.h"
 
 #include <QFileInfo>
 #include <QUrl>

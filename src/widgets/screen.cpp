@@ -1,11 +1,11 @@
-#include "platform/screen.h"
+#include "widgets/screen.h"
 
-#include "platform/cursor.h"
-#include "platform/dialogs.h"
-#include "platform/screenregistry.h"
-#include "platform/textbox.h"
-#include "platform/textfile.h"
-#include "platform/validation.h"
+#include "store/cursor.h"
+#include "widgets/dialogs.h"
+#include "widgets/screenregistry.h"
+#include "widgets/textbox.h"
+#include "core/textfile.h"
+#include "widgets/validation.h"
 #include "settings/settings.h"
 
 #include <QAbstractButton>

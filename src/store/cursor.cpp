@@ -1,6 +1,6 @@
-#include "platform/cursor.h"
+#include "store/cursor.h"
 
-#include "platform/applocale.h"
+#include "core/applocale.h"
 
 #include <optional>
 

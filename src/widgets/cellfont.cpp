@@ -1,4 +1,4 @@
-#include "platform/cellfont.h"
+#include "widgets/cellfont.h"
 
 #include <QApplication>
 #include <QFontMetricsF>

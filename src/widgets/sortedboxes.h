@@ -1,11 +1,10 @@
 #pragma once
 
+#include "core/sortorder.h"
+
 #include <QComboBox>
 #include <QListWidget>
 
-// Alphabetical order ignoring case, as combo and list boxes sort their items. Items that
-// compare equal keep the order in which they were added.
-bool sortsBefore(const QString& a, const QString& b);
 
 // A combo box. When sorted, addItem inserts in alphabetical order ignoring case.
 class SortedComboBox : public QComboBox {

@@ -1,6 +1,6 @@
-#include "platform/exportdialog.h"
+#include "widgets/exportdialog.h"
 
-#include "platform/dialogs.h"
+#include "widgets/dialogs.h"
 
 namespace ExportFile {
 

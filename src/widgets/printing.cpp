@@ -1,4 +1,4 @@
-#include "platform/printing.h"
+#include "widgets/printing.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "platform/textbox.h"
+#include "widgets/textbox.h"
 
 #include <QTextDocument>
 

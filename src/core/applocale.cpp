@@ -1,4 +1,4 @@
-#include "platform/applocale.h"
+#include "core/applocale.h"
 
 #include <QRegularExpression>
 #include <QStringList>
