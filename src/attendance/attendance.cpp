@@ -28,12 +28,6 @@ using namespace MonthLines;
 
 namespace {
 
-const QStringList kMonthFields = {
-    QStringLiteral("January"), QStringLiteral("February"), QStringLiteral("March"),
-    QStringLiteral("April"),   QStringLiteral("May"),      QStringLiteral("June"),
-    QStringLiteral("July"),    QStringLiteral("August"),   QStringLiteral("September"),
-    QStringLiteral("October"), QStringLiteral("November"), QStringLiteral("December")};
-
 const QString kEntryHeader = QStringLiteral(
     "                      Attendance Code            Hrs/Day  Comment                                      "
     "                          StandadComment");
@@ -154,26 +148,21 @@ Attendance::Attendance(const QString& installDir, QWidget* parent) : Screen(inst
     }
 
     // the twelve months: profile lines under display lines, month names at the left
-    const QStringList names = {
-        QStringLiteral("January/1"),  QStringLiteral("February/2"),  QStringLiteral("March/3"),
-        QStringLiteral("April/4"),    QStringLiteral("May/5"),       QStringLiteral("June/6"),
-        QStringLiteral("July/7"),     QStringLiteral("August/8"),    QStringLiteral("September/9"),
-        QStringLiteral("October/10"), QStringLiteral("November/11"), QStringLiteral("December/12")};
     for (int m = 0; m < 12; ++m) {
         const int top = kLineTop + kLinePitch * m;
         const int labelLeft = m == 11 ? 120 : 240;
-        addLabelTwips(this, names[m], labelLeft, top + 15, kLineLeft - labelLeft - 15, kLinePitch);
+        addLabelTwips(this, monthCaption(m + 1), labelLeft, top + 15, kLineLeft - labelLeft - 15, kLinePitch);
 
         auto* profile = new TextBox(this);
-        profile->setObjectName(QStringLiteral("txt") + kMonthFields[m]);
+        profile->setObjectName(QStringLiteral("txt") + monthField(m + 1));
         profile->setFont(cellFont(true));
         profile->setEnabled(false);
         placeTwips(profile, kLineLeft, top, kLineWidth, kLineHeight);
-        bindField(profile, m_years, kMonthFields[m]);
+        bindField(profile, m_years, monthField(m + 1));
         m_profileLines.append(profile);
 
         auto* line = new DayLine(this);
-        line->setObjectName(QStringLiteral("txt") + kMonthFields[m] + QLatin1Char('x'));
+        line->setObjectName(QStringLiteral("txt") + monthField(m + 1) + QLatin1Char('x'));
         placeTwips(line, kLineLeft, top, kLineWidth, kLineHeight);
         line->hide();
         const int month = m + 1;

@@ -5,6 +5,20 @@
 
 namespace MonthLines {
 
+const QString& monthField(int month) {
+    static const QString fields[12] = {
+        QStringLiteral("January"), QStringLiteral("February"), QStringLiteral("March"),
+        QStringLiteral("April"),   QStringLiteral("May"),      QStringLiteral("June"),
+        QStringLiteral("July"),    QStringLiteral("August"),   QStringLiteral("September"),
+        QStringLiteral("October"), QStringLiteral("November"), QStringLiteral("December")};
+    static const QString none;
+    return month >= 1 && month <= 12 ? fields[month - 1] : none;
+}
+
+QString monthCaption(int month) {
+    return monthField(month) + QLatin1Char('/') + QString::number(month);
+}
+
 namespace {
 QString lastChars(const QString& text, qsizetype n) {
     return n <= 0 ? QString() : text.right(n);

@@ -18,6 +18,11 @@ inline const QString kRemoved = QStringLiteral("%");
 inline const QString kHolidayCodes = QStringLiteral("HhCcXx");
 inline const QString kEntitlementComment = QStringLiteral("Holiday Entitlement");
 
+// The profile field of month m (1-12) in the Years table, "January" ... "December".
+const QString& monthField(int month);
+// The caption at the left of month m's line, "January/1" ... "December/12".
+QString monthCaption(int month);
+
 // The cell of day d: the last character of the line's first 2d-1 characters (empty for
 // an empty line), so a short line reads its last character.
 QString cell(const QString& line, int day);

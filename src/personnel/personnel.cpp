@@ -477,9 +477,7 @@ void Personnel::addFind() {
 }
 
 void Personnel::deleteRecord() {
-    if (!m_clockNo->text().isEmpty() &&
-        Dialogs::message(QStringLiteral("Do you really want to Delete this Record"), MsgButtons::OkCancel,
-                         MsgIcon::None, false, QStringLiteral("Delete Record")) == MsgAnswer::Ok) {
+    if (!m_clockNo->text().isEmpty() && Dialogs::confirmRecordDelete()) {
         const QString clockNo = m_clockNo->text();
         // both files on one connection first, so that an attendance database that cannot
         // be opened stops the delete, and the employee and the mirror record go together
@@ -544,7 +542,6 @@ void Personnel::checkDate(int index, bool& /*cancel*/) {
     // the empty date is stored at once, together with the record's other changes
     const QString name = QString::fromLatin1(kDateFields[index]);
     m_personnel->clearPending(name);
-    m_personnel->edit();
     m_personnel->setNull(name);
     m_personnel->update();
 }

@@ -148,9 +148,7 @@ void ReferenceTableScreen::addFind() {
 
 void ReferenceTableScreen::deleteRecord() {
     if (m_key->text().isEmpty()) return;
-    if (Dialogs::message(QStringLiteral("Do you really want to Delete this Record"), MsgButtons::OkCancel,
-                         MsgIcon::None, false, QStringLiteral("Delete Record")) != MsgAnswer::Ok)
-        return;
+    if (!Dialogs::confirmRecordDelete()) return;
     m_cursor->deleteRecord();
     m_cursor->moveFirst();
 }

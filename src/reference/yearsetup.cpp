@@ -27,11 +27,12 @@ const QString kYearIndex = QStringLiteral("YearID");
 } // namespace
 
 const QStringList& YearSetup::monthFields() {
-    static const QStringList fields{
-        QStringLiteral("January"), QStringLiteral("February"), QStringLiteral("March"),
-        QStringLiteral("April"),   QStringLiteral("May"),      QStringLiteral("June"),
-        QStringLiteral("July"),    QStringLiteral("August"),   QStringLiteral("September"),
-        QStringLiteral("October"), QStringLiteral("November"), QStringLiteral("December")};
+    static const QStringList fields = [] {
+        QStringList f;
+        for (int m = 1; m <= 12; ++m)
+            f << MonthLines::monthField(m);
+        return f;
+    }();
     return fields;
 }
 
@@ -83,14 +84,9 @@ YearSetup::YearSetup(const QString& installDir) : Screen(installDir) {
     ruler->setObjectName(QStringLiteral("lblRuler"));
     ruler->setGeometry(tw(kRowLeft), tw(960), tw(7455), tw(240));
 
-    static const QStringList labels{
-        QStringLiteral("January/1"),  QStringLiteral("February/2"),  QStringLiteral("March/3"),
-        QStringLiteral("April/4"),    QStringLiteral("May/5"),       QStringLiteral("June/6"),
-        QStringLiteral("July/7"),     QStringLiteral("August/8"),    QStringLiteral("September/9"),
-        QStringLiteral("October/10"), QStringLiteral("November/11"), QStringLiteral("December/12")};
     for (int m = 0; m < 12; ++m) {
         const int top = kLinesTop + kLineStep * m;
-        auto* label = new QLabel(labels[m], this);
+        auto* label = new QLabel(MonthLines::monthCaption(m + 1), this);
         placeTwips(label, 120, top, kRowLeft - 180, kLineStep);
 
         auto* line = new TextBox(this);
@@ -193,9 +189,7 @@ void YearSetup::addFind() {
 
 void YearSetup::deleteYear() {
     if (m_year->text().isEmpty()) return;
-    if (Dialogs::message(QStringLiteral("Do you really want to Delete this Record"), MsgButtons::OkCancel,
-                         MsgIcon::None, false, QStringLiteral("Delete Record")) != MsgAnswer::Ok)
-        return;
+    if (!Dialogs::confirmRecordDelete()) return;
     m_years->deleteRecord();
     m_years->moveFirst();
 }

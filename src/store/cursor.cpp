@@ -28,10 +28,6 @@ Connection& Cursor::connection() {
     return *m_connection;
 }
 
-bool Cursor::hasField(const QString& field) const {
-    return m_info.column(field) >= 0;
-}
-
 QString Cursor::selectList() const {
     QString list = QStringLiteral("rowid");
     for (const ColumnInfo& column : m_info.columns)

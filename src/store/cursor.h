@@ -63,7 +63,6 @@ public:
     void beginRead();
 
     void addNew();
-    void edit() {}
     void setNull(const QString& field);
     void update() { storePending(); }
     void deleteRecord();
@@ -80,7 +79,6 @@ public:
     int recordCount();
     int percentPosition();
 
-    bool hasField(const QString& field) const;
     // The field as a screen shows it: the pending text, else the stored value as text.
     QString text(const QString& field) const;
     QVariant value(const QString& field) const;
@@ -90,7 +88,6 @@ public:
     void setText(const QString& field, const QString& text, bool byCode = true);
     // Marks the field as holding no pending change.
     void clearPending(const QString& field);
-    bool hasPending() const { return !m_pending.isEmpty(); }
     bool hasCodePending() const;
 
     void storePending();

@@ -367,12 +367,6 @@ bool Store::inUse(const QString& path) {
     return false;
 }
 
-void Store::closeIdle(const QString& path) {
-    const QString file = QFileInfo(path).absoluteFilePath();
-    for (auto it = state().connections.begin(); it != state().connections.end();)
-        it = it.key().split(QLatin1Char('\n')).contains(file) ? state().connections.erase(it) : std::next(it);
-}
-
 void Store::setBusyTimeout(int milliseconds) {
     state().busyTimeout = milliseconds;
     for (const auto& weak : std::as_const(state().connections))

@@ -127,7 +127,6 @@ public:
     // first; schema tells the name of path on it ("main" or "linked").
     static std::shared_ptr<Connection> joinedConnection(const QString& path, const QString& joinedPath,
                                                         QString* schema); // throws
-    static void closeIdle(const QString& path); // drops the cached connection to path
     // Whether a cursor of this process holds the file open.
     static bool inUse(const QString& path);
     // How long a write waits for another program's lock before it fails (default 5 s).

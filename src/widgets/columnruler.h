@@ -7,7 +7,7 @@
 // its cell, so that the numbers line up whatever the proportional font's widths.
 //
 // The ruler's columns are one day cell with its separator (kCellStep) wide, each with
-// its cell's character in the middle; the first column starts cellsLeft() pixels from
+// its cell's character in the middle; the first column starts setCellsLeft() pixels from
 // the ruler's left edge.
 class ColumnRuler : public QLabel {
     Q_OBJECT
@@ -17,7 +17,6 @@ public:
     // Where the first day's column starts, in pixels from the ruler's left edge
     // (0 unless set).
     void setCellsLeft(int pixels);
-    int cellsLeft() const { return m_cellsLeft; }
 
     // The horizontal centre of a day's column (day 1 to 31), counted from the left of
     // the first column.

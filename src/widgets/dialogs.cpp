@@ -115,6 +115,11 @@ void error(const QString& prompt) {
     message(prompt, MsgButtons::Ok, MsgIcon::None, false, QStringLiteral("Error"));
 }
 
+bool confirmRecordDelete() {
+    return message(QStringLiteral("Do you really want to Delete this Record"), MsgButtons::OkCancel, MsgIcon::None,
+                   false, QStringLiteral("Delete Record")) == MsgAnswer::Ok;
+}
+
 void showErrorNoCommit(const QString& prompt) {
     showMessage(prompt, MsgButtons::Ok, MsgIcon::None, false, QStringLiteral("Error"));
 }

@@ -40,6 +40,9 @@ MsgAnswer message(const QString& prompt, MsgButtons buttons = MsgButtons::Ok, Ms
                   bool secondDefault = false, const QString& title = QString());
 // "Error" with an OK button, for faults the user can correct.
 void error(const QString& prompt);
+// "Do you really want to Delete this Record" under "Delete Record", OK and Cancel: true
+// for OK. Every screen that deletes a record asks this way.
+bool confirmRecordDelete();
 // The typed text, or empty text on Cancel.
 QString input(const QString& prompt, const QString& title);
 // The chosen path (which need not exist yet), or empty text on Cancel.

@@ -103,9 +103,6 @@ void Screen::reactivate() {
     runHandler([this] { activate(); });
 }
 
-Screen* Screen::lastActivated() {
-    return lastActive();
-}
 void Screen::resetActivation() {
     lastActive() = nullptr;
 }

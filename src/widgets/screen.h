@@ -42,7 +42,6 @@ public:
     // Writes the heading to HelpModuleItem.ini and shows the help viewer.
     void showHelp(const QString& heading);
 
-    static Screen* lastActivated();
     // Forgets which screen was active (tests start each case afresh).
     static void resetActivation();
 

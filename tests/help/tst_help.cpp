@@ -1,5 +1,6 @@
 #include "app/personnelmenu.h"
 #include "help/corvathhelp.h"
+#include "help/helptextfile.h"
 #include "widgets/helplabel.h"
 #include "widgets/screenregistry.h"
 #include "widgets/sortedboxes.h"

@@ -199,7 +199,6 @@ void TstCursor::edittingToNullStoresAtOnce() {
     QCOMPARE(c.text(QStringLiteral("LeavingDate")), AppLocale::dateText(QDate(2003, 2, 1)));
     c.setText(QStringLiteral("Surname"), QStringLiteral("Jones"), false);
     c.clearPending(QStringLiteral("LeavingDate"));
-    c.edit();
     c.setNull(QStringLiteral("LeavingDate"));
     c.update();
     const auto row = rows(install.personnelDb(), "SELECT Surname, LeavingDate FROM Personnel").first();
