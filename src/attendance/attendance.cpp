@@ -457,27 +457,6 @@ void Attendance::employeeChosen(int index) {
     loadYearData(clockNoFromItem(item) + QLatin1Char('/') + m_thisYear->text());
 }
 
-bool listEmployees(SortedComboBox* list, Cursor* personnel, const QString& filterLine) {
-    const QString filter = Settings::departmentFilterText(filterLine);
-    list->clear();
-    if (personnel->isEmpty()) return false;
-    for (personnel->moveFirst(); !personnel->eof(); personnel->moveNext())
-        if (Settings::departmentListed(filter, personnel->text(QStringLiteral("Department"))))
-            list->addItem(employeeItem(personnel->text(QStringLiteral("Surname")),
-                                       personnel->text(QStringLiteral("FirstNames")),
-                                       personnel->text(QStringLiteral("ClockNo"))));
-    list->setCurrentIndex(-1);
-    personnel->refresh();
-    return true;
-}
-
-void keepYearSetting(const QString& installDir, const QString& yy) {
-    QString error;
-    if (!Settings::writeLine(installDir, Settings::kThisYear, yy, &error))
-        Dialogs::error(
-            QStringLiteral("The year could not be kept in %1: %2").arg(Settings::kThisYear, error));
-}
-
 void Attendance::yearChosen(int index) {
     m_thisYear->setText(m_yearList->itemText(index));
     keepYearSetting(installDir(), m_thisYear->text());

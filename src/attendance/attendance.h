@@ -1,5 +1,6 @@
 #pragma once
 
+#include "attendance/employeelist.h"
 #include "attendance/monthlines.h"
 #include "widgets/screen.h"
 
@@ -33,15 +34,6 @@ protected:
 private:
     bool m_pressed = false;
 };
-
-// Fills the list with the employees of the cursor's table that the department filter line
-// lets through, one pick-list item each, none chosen; the cursor is refreshed after the
-// walk. False, with the list empty, when the table holds no employee.
-bool listEmployees(SortedComboBox* list, Cursor* personnel, const QString& filterLine);
-
-// Replaces ThisYear.ini with the year as its one line; a file that cannot be written is
-// reported under "Error". The attendance and the detail screen share the year this way.
-void keepYearSetting(const QString& installDir, const QString& yy);
 
 // One employee's attendance year: twelve month lines, the holiday figures, and the
 // entry row through which a range of days is given a code, hours and a comment.

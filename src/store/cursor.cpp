@@ -81,6 +81,24 @@ void Cursor::loadRow(Query& q) {
     m_state = State::AtRecord;
 }
 
+void Cursor::recordMoved() {
+    if (m_quietWalks > 0)
+        m_movedQuietly = true;
+    else
+        emit recordChanged();
+}
+
+Cursor::QuietWalk::QuietWalk(Cursor* cursor) : m_cursor(cursor) {
+    ++m_cursor->m_quietWalks;
+}
+
+Cursor::QuietWalk::~QuietWalk() {
+    if (--m_cursor->m_quietWalks == 0 && m_cursor->m_movedQuietly) {
+        m_cursor->m_movedQuietly = false;
+        emit m_cursor->recordChanged();
+    }
+}
+
 void Cursor::becomeEof() {
     m_state = m_connection ? State::Eof : State::Closed;
     m_values.fill(QVariant());
@@ -115,7 +133,7 @@ void Cursor::refresh() {
         m_connection = connection;
     } catch (const StoreError&) {
         dropTable();
-        emit recordChanged();
+        recordMoved();
         throw;
     }
     m_values = QVector<QVariant>(m_info.columns.size());
@@ -142,7 +160,7 @@ void Cursor::openAll(const QList<Cursor*>& cursors, const QString& path) {
 void Cursor::close() {
     storePending();
     dropTable();
-    emit recordChanged();
+    recordMoved();
 }
 
 void Cursor::beginWrite() {
@@ -175,7 +193,7 @@ void Cursor::seek(const QString& comparison, const QString& key) {
     if (m_indexColumn.isEmpty())
         throw StoreError(QStringLiteral("A seek on table \"%1\" needs an index.").arg(m_table));
     m_noMatch = !fetch(orderKey() + QStringLiteral(" = ?1"), QStringLiteral("rowid"), {key});
-    if (!m_noMatch) emit recordChanged();
+    if (!m_noMatch) recordMoved();
 }
 
 void Cursor::moveFirst() {
@@ -189,7 +207,7 @@ void Cursor::moveFirst() {
             m_indexColumn.isEmpty() ? QStringLiteral("rowid") : orderKey() + QStringLiteral(", rowid");
         if (!fetch(QString(), order, {})) becomeEof();
     }
-    emit recordChanged();
+    recordMoved();
 }
 
 void Cursor::moveLast() {
@@ -201,7 +219,7 @@ void Cursor::moveLast() {
                                                       : orderKey() + QStringLiteral(" DESC, rowid DESC");
         if (!fetch(QString(), order, {})) becomeEof();
     }
-    emit recordChanged();
+    recordMoved();
 }
 
 void Cursor::moveNext() {
@@ -225,7 +243,7 @@ void Cursor::moveNext() {
     }
     ++m_walkPosition;
     if (!found) becomeEof();
-    emit recordChanged();
+    recordMoved();
 }
 
 void Cursor::movePrevious() {
@@ -256,7 +274,7 @@ void Cursor::movePrevious() {
         }
         // already on the first record: stay there
     }
-    emit recordChanged();
+    recordMoved();
 }
 
 void Cursor::addNew() {
@@ -266,7 +284,7 @@ void Cursor::addNew() {
     m_state = State::Adding;
     m_values = QVector<QVariant>(m_info.columns.size());
     m_pending.clear();
-    emit recordChanged();
+    recordMoved();
 }
 
 void Cursor::cancelAdd() {
@@ -281,7 +299,7 @@ void Cursor::setNull(const QString& field) {
 void Cursor::deleteRecord() {
     if (m_state == State::Adding) {
         cancelAdd();
-        emit recordChanged();
+        recordMoved();
         return;
     }
     if (m_state != State::AtRecord) return;
@@ -295,7 +313,7 @@ void Cursor::deleteRecord() {
     m_pending.clear();
     m_state = State::Deleted;
     m_values.fill(QVariant());
-    emit recordChanged();
+    recordMoved();
 }
 
 bool Cursor::isEmpty() {
@@ -433,7 +451,7 @@ void Cursor::storePending() {
                 // the key is taken: storing it again can never succeed, so the new
                 // record is given up and the cursor goes back to where AddNew began
                 cancelAdd();
-                emit recordChanged();
+                recordMoved();
             }
             throw;
         }
@@ -512,7 +530,7 @@ void Cursor::resync() {
             m_values.fill(QVariant());
         }
     }
-    emit recordChanged();
+    recordMoved();
 }
 
 void Cursor::dropHandlerStart() {

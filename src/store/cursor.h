@@ -102,6 +102,21 @@ public:
     // A field the screen binds: refresh reports a table that lacks it.
     void requireField(const QString& field);
 
+    // A walk that code reads through text() and value(): while one lasts, the bound
+    // fields are not told of each step (no text layout per record, no repaint); when the
+    // last one ends they show the record the cursor then stands on. Code inside writes
+    // through setText, since a bound field shows an earlier record meanwhile.
+    class QuietWalk {
+    public:
+        explicit QuietWalk(Cursor* cursor);
+        ~QuietWalk();
+        QuietWalk(const QuietWalk&) = delete;
+        QuietWalk& operator=(const QuietWalk&) = delete;
+
+    private:
+        Cursor* m_cursor;
+    };
+
 signals:
     // The current record changed: bound fields reload their texts.
     void recordChanged();
@@ -124,6 +139,8 @@ private:
                       const QString& order2, const QVariantList& params);
     void loadRow(Query& q);
     void becomeEof();
+    // Tells the bound fields that the record changed, or notes it for the end of a quiet walk.
+    void recordMoved();
     // Lets go of the table: no connection, no record, nothing pending.
     void dropTable();
     // Gives up the record of an AddNew, with whatever was written into it, and goes back
@@ -165,6 +182,9 @@ private:
     int m_walkCount = -1;
 
     QStringList m_required;
+
+    int m_quietWalks = 0;
+    bool m_movedQuietly = false;
 
     struct Snapshot {
         QString index, indexColumn;
