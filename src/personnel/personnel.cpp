@@ -20,7 +20,6 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScreen>
-#include <QSignalBlocker>
 #include <QTextEdit>
 
 namespace {
@@ -45,21 +44,6 @@ constexpr Weekday kWeekdays[7] = {
 };
 
 const char* const kDateFields[3] = {"DateOfBirth", "StartDate", "LeavingDate"};
-
-// Walks a bound cursor without its screen fields following every step; when the walk
-// ends, however it ends, the fields show the record the cursor stands on.
-class QuietWalk {
-public:
-    explicit QuietWalk(Cursor* cursor) : m_cursor(cursor), m_blocker(cursor) {}
-    ~QuietWalk() {
-        m_blocker.unblock();
-        emit m_cursor->recordChanged();
-    }
-
-private:
-    Cursor* m_cursor;
-    QSignalBlocker m_blocker;
-};
 
 } // namespace
 
@@ -344,7 +328,7 @@ void Personnel::activate() {
 void Personnel::fillEmployeeList() {
     m_employees->clear();
     if (m_personnel->eof()) return;
-    QuietWalk quiet(m_personnel);
+    Cursor::QuietWalk quiet(m_personnel);
     for (m_personnel->moveFirst(); !m_personnel->eof(); m_personnel->moveNext())
         m_employees->addItem(employeeItem(m_personnel->text(QStringLiteral("Surname")),
                                           m_personnel->text(QStringLiteral("FirstNames")),
@@ -382,7 +366,7 @@ void Personnel::findByName() {
     if (m_personnel->isEmpty()) return; // no records: nothing to search
     const QString wanted = AppLocale::upper(m_searchName->text());
     {
-        QuietWalk quiet(m_personnel);
+        Cursor::QuietWalk quiet(m_personnel);
         for (;;) {
             m_personnel->moveNext();
             if (m_personnel->eof()) break;
@@ -574,7 +558,7 @@ void Personnel::outputToFile() {
         const auto& columns = PersonnelExport::columns();
         QStringList values;
         values.reserve(PersonnelExport::kColumnCount);
-        QuietWalk quiet(m_personnel);
+        Cursor::QuietWalk quiet(m_personnel);
         for (m_personnel->moveFirst(); written && !m_personnel->eof();) {
             values.clear();
             for (const PersonnelExport::Column& column : columns)
