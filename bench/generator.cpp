@@ -2,6 +2,7 @@
 
 #include "attendance/monthlines.h"
 #include "settings/settings.h"
+#include "store/sqlitehandle.h"
 
 #include <QDate>
 #include <QRandomGenerator>
@@ -21,44 +22,42 @@ const char* const kFirstNames[] = {"Oliver", "Amelia", "Jack",  "Olivia", "Harry
 const char* const kDepartments[] = {"SALES", "WORKS", "OFFICE", "STORES", "TRANSPORT"};
 
 struct Db {
-    sqlite3* handle = nullptr;
+    Sqlite::Db handle;
     QString error;
     explicit Db(const QString& path) {
-        if (sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-            error = QString::fromUtf8(sqlite3_errmsg(handle));
-        else
-            exec("PRAGMA synchronous=OFF; BEGIN");
+        handle = Sqlite::open(path, SQLITE_OPEN_READWRITE, &error);
+        if (handle) exec("PRAGMA synchronous=OFF; BEGIN");
     }
-    ~Db() { sqlite3_close(handle); }
     void exec(const char* sql) {
         if (!error.isEmpty()) return;
         char* message = nullptr;
-        if (sqlite3_exec(handle, sql, nullptr, nullptr, &message) != SQLITE_OK)
+        if (sqlite3_exec(handle.get(), sql, nullptr, nullptr, &message) != SQLITE_OK)
             error = QString::fromUtf8(message);
         sqlite3_free(message);
     }
     // A prepared statement run once per call of `row` with its texts and numbers bound.
     struct Statement {
         Db& db;
-        sqlite3_stmt* stmt = nullptr;
+        Sqlite::Statement stmt;
         Statement(Db& owner, const char* sql) : db(owner) {
-            if (db.error.isEmpty() && sqlite3_prepare_v2(db.handle, sql, -1, &stmt, nullptr) != SQLITE_OK)
-                db.error = QString::fromUtf8(sqlite3_errmsg(db.handle));
+            if (db.error.isEmpty())
+                stmt = Sqlite::prepare(db.handle.get(), QString::fromUtf8(sql), &db.error);
         }
-        ~Statement() { sqlite3_finalize(stmt); }
         void row(const QVariantList& values) {
             if (!db.error.isEmpty()) return;
             for (int i = 0; i < values.size(); ++i) {
                 const QVariant& v = values[i];
                 if (v.isNull())
-                    sqlite3_bind_null(stmt, i + 1);
+                    sqlite3_bind_null(stmt.get(), i + 1);
                 else if (v.typeId() == QMetaType::Double)
-                    sqlite3_bind_double(stmt, i + 1, v.toDouble());
+                    sqlite3_bind_double(stmt.get(), i + 1, v.toDouble());
                 else
-                    sqlite3_bind_text(stmt, i + 1, v.toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
+                    sqlite3_bind_text(stmt.get(), i + 1, v.toString().toUtf8().constData(), -1,
+                                      SQLITE_TRANSIENT);
             }
-            if (sqlite3_step(stmt) != SQLITE_DONE) db.error = QString::fromUtf8(sqlite3_errmsg(db.handle));
-            sqlite3_reset(stmt);
+            if (sqlite3_step(stmt.get()) != SQLITE_DONE)
+                db.error = QString::fromUtf8(sqlite3_errmsg(db.handle.get()));
+            sqlite3_reset(stmt.get());
         }
     };
 };

@@ -1,12 +1,13 @@
 #include "setup.h"
 
+#include "store/sqlitehandle.h"
+
 #include <QDate>
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <array>
-#include <memory>
 #include <random>
 #include <set>
 #include <stdexcept>
@@ -24,15 +25,6 @@ namespace Setup {
 
 namespace {
 
-struct DbClose {
-    void operator()(sqlite3* db) const { sqlite3_close(db); }
-};
-struct StmtFinalize {
-    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
-};
-using DbHandle = std::unique_ptr<sqlite3, DbClose>;
-using StmtHandle = std::unique_ptr<sqlite3_stmt, StmtFinalize>;
-
 // A failure of the store, carried to addDemoData, which turns it into its error text.
 struct DemoError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -44,11 +36,10 @@ using Value = std::variant<std::monostate, QString, double>;
 class Db {
 public:
     explicit Db(const QString& path) : m_path(path) {
-        sqlite3* raw = nullptr;
-        const int rc = sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
-        m_db.reset(raw);
-        if (rc != SQLITE_OK) fail(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
-        sqlite3_busy_timeout(raw, 2000);
+        QString error;
+        m_db = Sqlite::open(path, SQLITE_OPEN_READWRITE, &error);
+        if (!m_db) fail(error);
+        sqlite3_busy_timeout(m_db.get(), 2000);
     }
 
     void exec(const char* sql) {
@@ -59,14 +50,14 @@ public:
     // Rolls back what the transaction wrote; the file stays as it was before begin().
     void rollback() noexcept { sqlite3_exec(m_db.get(), "ROLLBACK", nullptr, nullptr, nullptr); }
 
-    StmtHandle prepare(const char* sql) {
-        sqlite3_stmt* raw = nullptr;
-        if (sqlite3_prepare_v2(m_db.get(), sql, -1, &raw, nullptr) != SQLITE_OK)
-            fail(sqlite3_errmsg(m_db.get()));
-        return StmtHandle(raw);
+    Sqlite::Statement prepare(const char* sql) {
+        QString error;
+        Sqlite::Statement stmt = Sqlite::prepare(m_db.get(), QString::fromUtf8(sql), &error);
+        if (!stmt) fail(error);
+        return stmt;
     }
 
-    void insert(const StmtHandle& stmt, const std::vector<Value>& values) {
+    void insert(const Sqlite::Statement& stmt, const std::vector<Value>& values) {
         sqlite3_stmt* s = stmt.get();
         sqlite3_reset(s);
         sqlite3_clear_bindings(s);
@@ -85,12 +76,13 @@ public:
     }
 
 private:
-    [[noreturn]] void fail(const char* message) const {
-        throw DemoError(QStringLiteral("%1: %2").arg(m_path, QString::fromUtf8(message)).toStdString());
+    [[noreturn]] void fail(const QString& message) const {
+        throw DemoError(QStringLiteral("%1: %2").arg(m_path, message).toStdString());
     }
+    [[noreturn]] void fail(const char* message) const { fail(QString::fromUtf8(message)); }
 
     QString m_path;
-    DbHandle m_db;
+    Sqlite::Db m_db;
 };
 
 // A transaction that rolls back unless it was committed.
@@ -468,13 +460,14 @@ double entitlement(const WeekHours& hours, int yearsServed) {
 // ---------------------------------------------------------------------------------
 
 void fillAttendanceReference(Db& db, int lastYy, int thisYy) {
-    const StmtHandle dept = db.prepare("INSERT INTO Departments (DeptID, DepartmentDesc) VALUES (?, ?)");
+    const Sqlite::Statement dept =
+        db.prepare("INSERT INTO Departments (DeptID, DepartmentDesc) VALUES (?, ?)");
     for (const Pair& p : kDepartments)
         db.insert(dept, {text(p.key), text(p.text)});
-    const StmtHandle code = db.prepare("INSERT INTO AbsenceCodes (Code, Description) VALUES (?, ?)");
+    const Sqlite::Statement code = db.prepare("INSERT INTO AbsenceCodes (Code, Description) VALUES (?, ?)");
     for (const Pair& p : kAbsenceCodes)
         db.insert(code, {text(p.key), text(p.text)});
-    const StmtHandle year =
+    const Sqlite::Statement year =
         db.prepare("INSERT INTO Years (YearID, January, February, March, April, May, June, "
                    "July, August, September, October, November, December) "
                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
@@ -509,7 +502,7 @@ bool addDemoData(const QString& personnelDb, const QString& attendanceDb, int th
 
         fillAttendanceReference(attendance, lastYy, thisYy);
 
-        const StmtHandle employee = personnel.prepare(
+        const Sqlite::Statement employee = personnel.prepare(
             "INSERT INTO Personnel (ClockNo, Surname, FirstNames, Title, MaleFemale, Address1, Address2, "
             "Address3, "
             "Address4, PostCode, TelephoneNo, EMail, NINumber, DateOfBirth, NextOfKin, Department, "
@@ -518,12 +511,12 @@ bool addDemoData(const QString& personnelDb, const QString& attendanceDb, int th
             "StartDate, LeavingDate, StartCode, LeaveCode) "
             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
             "?, ?)");
-        const StmtHandle mirror =
+        const Sqlite::Statement mirror =
             attendance.prepare("INSERT INTO Personnel (ClockNo, Surname, FirstNames, Department, StartDate, "
                                "LeavingDate, JobTitle, "
                                "HrsMon, HrsTues, HrsWeds, HrsThurs, HrsFri, HrsSat, HrsSun) "
                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        const StmtHandle entry = attendance.prepare(
+        const Sqlite::Statement entry = attendance.prepare(
             "INSERT INTO Attendance (AttendanceID, ClockNoYear, Year, LeaveCode, Time, Comments) "
             "VALUES (?, ?, ?, ?, ?, ?)");
 

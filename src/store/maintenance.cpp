@@ -2,6 +2,7 @@
 
 #include "store/database.h"
 #include "store/safetycopies.h"
+#include "store/sqlitehandle.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -15,24 +16,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <memory>
 
 namespace Maintenance {
 
 namespace {
-
-struct DbCloser {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-struct StmtFinalizer {
-    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
-};
-struct BackupFinisher {
-    void operator()(sqlite3_backup* backup) const { sqlite3_backup_finish(backup); }
-};
-using DbHandle = std::unique_ptr<sqlite3, DbCloser>;
-using StmtHandle = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
-using BackupHandle = std::unique_ptr<sqlite3_backup, BackupFinisher>;
 
 constexpr int kBusyMilliseconds = 2000;
 
@@ -63,7 +50,7 @@ void harden(sqlite3* db) {
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
 }
 
-QList<EngineError> openExisting(const QString& path, int flags, DbHandle& db) {
+QList<EngineError> openExisting(const QString& path, int flags, Sqlite::Db& db) {
     const QFileInfo info(path);
     if (path.isEmpty())
         return {{SQLITE_CANTOPEN, QStringLiteral("No database file is named in the settings.")}};
@@ -71,19 +58,13 @@ QList<EngineError> openExisting(const QString& path, int flags, DbHandle& db) {
         return {{SQLITE_CANTOPEN, QStringLiteral("\"%1\" is a folder, not a database file.").arg(path)}};
     if (!info.exists())
         return {{SQLITE_CANTOPEN, QStringLiteral("The database file \"%1\" does not exist.").arg(path)}};
-    sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, flags, nullptr);
-    db.reset(raw);
-    if (rc != SQLITE_OK) return {errorOf(raw, rc)};
-    sqlite3_busy_timeout(raw, kBusyMilliseconds);
-    harden(raw);
+    QString message;
+    int rc = SQLITE_OK;
+    db = Sqlite::open(path, flags, &message, &rc);
+    if (!db) return {{rc & 0xff, message}};
+    sqlite3_busy_timeout(db.get(), kBusyMilliseconds);
+    harden(db.get());
     return {};
-}
-
-StmtHandle prepare(sqlite3* db, const QString& sql, int* rc) {
-    sqlite3_stmt* stmt = nullptr;
-    *rc = sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr);
-    return StmtHandle(stmt);
 }
 
 int execute(sqlite3* db, const char* sql) {
@@ -105,13 +86,14 @@ qint64 changeCounter(const QString& path) {
 QStringList columnsOf(sqlite3* db, const QString& table) {
     QStringList columns;
     int rc = SQLITE_OK;
-    StmtHandle isTable =
-        prepare(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1"), &rc);
+    Sqlite::Statement isTable = Sqlite::prepare(
+        db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1"), nullptr, &rc);
     if (rc != SQLITE_OK) return columns;
     const QByteArray name = table.toUtf8();
     sqlite3_bind_text(isTable.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
     if (sqlite3_step(isTable.get()) != SQLITE_ROW) return columns;
-    StmtHandle info = prepare(db, QStringLiteral("SELECT name FROM pragma_table_info(?1)"), &rc);
+    Sqlite::Statement info =
+        Sqlite::prepare(db, QStringLiteral("SELECT name FROM pragma_table_info(?1)"), nullptr, &rc);
     if (rc != SQLITE_OK) return columns;
     sqlite3_bind_text(info.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
     while (sqlite3_step(info.get()) == SQLITE_ROW)
@@ -122,7 +104,7 @@ QStringList columnsOf(sqlite3* db, const QString& table) {
 // Adds the rowids that one walk reaches before it meets a damaged page.
 void collectRowids(sqlite3* db, const QString& sql, QSet<qint64>& rowids) {
     int rc = SQLITE_OK;
-    StmtHandle walk = prepare(db, sql, &rc);
+    Sqlite::Statement walk = Sqlite::prepare(db, sql, nullptr, &rc);
     if (rc != SQLITE_OK) return;
     while (sqlite3_step(walk.get()) == SQLITE_ROW)
         rowids.insert(sqlite3_column_int64(walk.get(), 0));
@@ -179,10 +161,10 @@ QList<qint64> readableRowids(sqlite3* db, const QString& table, const QStringLis
     for (const QString& index : indexes)
         collectRowids(db, from + QStringLiteral(" INDEXED BY ") + quoted(index), rowids);
     int rc = SQLITE_OK;
-    StmtHandle next =
-        prepare(db, from + QStringLiteral(" WHERE rowid > ?1 AND rowid < ?2 ORDER BY rowid LIMIT 1"), &rc);
+    Sqlite::Statement next = Sqlite::prepare(
+        db, from + QStringLiteral(" WHERE rowid > ?1 AND rowid < ?2 ORDER BY rowid LIMIT 1"), nullptr, &rc);
     int rcOne = SQLITE_OK;
-    StmtHandle one = prepare(db, from + QStringLiteral(" WHERE rowid = ?1"), &rcOne);
+    Sqlite::Statement one = Sqlite::prepare(db, from + QStringLiteral(" WHERE rowid = ?1"), nullptr, &rcOne);
     if (rc == SQLITE_OK && rcOne == SQLITE_OK) {
         QList<qint64> known(rowids.begin(), rowids.end());
         std::sort(known.begin(), known.end());
@@ -230,11 +212,10 @@ Schema::File kindOf(sqlite3* damaged, Schema::File fallback) {
 // made with the tables and indexes of the file's kind. A record keeps its rowid, so the
 // tables keep their order.
 QList<EngineError> rebuild(sqlite3* damaged, Schema::File kind, const QString& target, RepairReport& report) {
-    sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(target).constData(), &raw,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    DbHandle fresh(raw);
-    if (rc != SQLITE_OK) return {errorOf(raw, rc)};
+    QString message;
+    int rc = SQLITE_OK;
+    const Sqlite::Db fresh = Sqlite::open(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &message, &rc);
+    if (!fresh) return {{rc & 0xff, message}};
     const QList<IndexStatement> indexes = indexStatements(kind);
     if (execute(fresh.get(), "BEGIN") != SQLITE_OK)
         return {errorOf(fresh.get(), sqlite3_errcode(fresh.get()))};
@@ -254,19 +235,19 @@ QList<EngineError> rebuild(sqlite3* damaged, Schema::File kind, const QString& t
         QStringList tableIndexes;
         for (const IndexStatement& index : indexes)
             if (index.table == table) tableIndexes << index.name;
-        StmtHandle read = prepare(damaged,
-                                  QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1")
-                                      .arg(columns.join(QLatin1Char(',')), quoted(table)),
-                                  &rc);
+        Sqlite::Statement read = Sqlite::prepare(damaged,
+                                                 QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1")
+                                                     .arg(columns.join(QLatin1Char(',')), quoted(table)),
+                                                 nullptr, &rc);
         if (rc != SQLITE_OK) continue;
         QStringList marks;
         for (int i = 1; i <= columns.size() + 1; ++i)
             marks << QStringLiteral("?%1").arg(i);
-        StmtHandle write =
-            prepare(fresh.get(),
-                    QStringLiteral("INSERT INTO %1 (rowid,%2) VALUES (%3)")
-                        .arg(quoted(table), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-                    &rc);
+        Sqlite::Statement write = Sqlite::prepare(
+            fresh.get(),
+            QStringLiteral("INSERT INTO %1 (rowid,%2) VALUES (%3)")
+                .arg(quoted(table), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+            nullptr, &rc);
         if (rc != SQLITE_OK) return {errorOf(fresh.get(), rc)};
         for (const qint64 rowid : readableRowids(damaged, table, tableIndexes)) {
             sqlite3_bind_int64(read.get(), 1, rowid);
@@ -305,9 +286,9 @@ QList<EngineError> rebuild(sqlite3* damaged, Schema::File kind, const QString& t
 // program wrote to meanwhile is left alone.
 QList<EngineError> writeBack(sqlite3* live, const QString& path, const QString& rebuilt,
                              qint64 expectedCounter) {
-    DbHandle source;
+    Sqlite::Db source;
     if (auto errors = openExisting(rebuilt, SQLITE_OPEN_READONLY, source); !errors.isEmpty()) return errors;
-    BackupHandle backup(sqlite3_backup_init(live, "main", source.get(), "main"));
+    Sqlite::Backup backup(sqlite3_backup_init(live, "main", source.get(), "main"));
     if (!backup) return {errorOf(live, sqlite3_errcode(live))};
     // the first step takes the live file's lock, held until the copy is done
     int rc = sqlite3_backup_step(backup.get(), 0);
@@ -338,7 +319,7 @@ QList<EngineError> refuseWhenInUse(const QString& path) {
 QList<EngineError> checkIntegrity(sqlite3* db, bool* sound) {
     int rc = SQLITE_OK;
     QStringList problems;
-    StmtHandle check = prepare(db, QStringLiteral("PRAGMA integrity_check"), &rc);
+    Sqlite::Statement check = Sqlite::prepare(db, QStringLiteral("PRAGMA integrity_check"), nullptr, &rc);
     if (rc != SQLITE_OK) return {errorOf(db, rc)};
     while ((rc = sqlite3_step(check.get())) == SQLITE_ROW)
         problems << columnText(check.get(), 0);
@@ -355,7 +336,7 @@ QList<EngineError> repairDatabase(const QString& path, Schema::File kind, const 
     RepairReport& done = report ? *report : own;
     done = RepairReport();
     if (auto errors = refuseWhenInUse(path); !errors.isEmpty()) return errors;
-    DbHandle db;
+    Sqlite::Db db;
     if (auto errors = openExisting(path, SQLITE_OPEN_READWRITE, db); !errors.isEmpty()) return errors;
     if (sqlite3_db_readonly(db.get(), "main") == 1)
         return {
@@ -417,10 +398,10 @@ QList<EngineError> compactDatabase(const QString& source, const QString& target)
     if (auto errors = refuseWhenInUse(source); !errors.isEmpty()) return errors;
     if (QFileInfo::exists(target))
         return {{SQLITE_CANTOPEN, QStringLiteral("The file \"%1\" exists already.").arg(target)}};
-    DbHandle db;
+    Sqlite::Db db;
     if (auto errors = openExisting(source, SQLITE_OPEN_READONLY, db); !errors.isEmpty()) return errors;
     int rc = SQLITE_OK;
-    StmtHandle vacuum = prepare(db.get(), QStringLiteral("VACUUM INTO ?1"), &rc);
+    Sqlite::Statement vacuum = Sqlite::prepare(db.get(), QStringLiteral("VACUUM INTO ?1"), nullptr, &rc);
     if (rc != SQLITE_OK) return {errorOf(db.get(), rc)};
     const QByteArray targetBytes = QFile::encodeName(target);
     sqlite3_bind_text(vacuum.get(), 1, targetBytes.constData(), int(targetBytes.size()), SQLITE_TRANSIENT);

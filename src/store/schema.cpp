@@ -1,5 +1,7 @@
 #include "store/schema.h"
 
+#include "store/sqlitehandle.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -54,20 +56,21 @@ bool createDatabase(const QString& path, File file, QString* error) {
         if (error) *error = QStringLiteral("%1 exists already.").arg(path);
         return false;
     }
-    sqlite3* db = nullptr;
-    int rc =
-        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    QString message;
+    Sqlite::Db db = Sqlite::open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &message);
     QString sql = QStringLiteral("BEGIN;");
     for (const QString& statement : statements(file))
         sql += statement + QLatin1Char(';');
     sql += QStringLiteral("COMMIT;");
-    if (rc == SQLITE_OK) rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK && error)
-        *error = QStringLiteral("%1: %2").arg(
-            path, QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
-    sqlite3_close(db);
-    if (rc != SQLITE_OK) QFile::remove(path); // no file without its tables is left behind
-    return rc == SQLITE_OK;
+    bool made = false;
+    if (db) {
+        made = sqlite3_exec(db.get(), sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (!made) message = QString::fromUtf8(sqlite3_errmsg(db.get()));
+    }
+    if (!made && error) *error = QStringLiteral("%1: %2").arg(path, message);
+    db.reset();                     // the file is closed before it can be removed
+    if (!made) QFile::remove(path); // no file without its tables is left behind
+    return made;
 }
 
 } // namespace Schema

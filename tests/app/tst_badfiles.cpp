@@ -1,9 +1,10 @@
 #include "attendance/monthlines.h"
+#include "settings/settings.h"
+#include "store/sqlitehandle.h"
+#include "testsupport.h"
 #include "widgets/dialogs.h"
 #include "widgets/screen.h"
 #include "widgets/screenregistry.h"
-#include "settings/settings.h"
-#include "testsupport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -87,10 +88,8 @@ QByteArray noise(int size) {
 }
 
 void sql(const QString& db, const char* statement) {
-    sqlite3* handle = nullptr;
-    sqlite3_open_v2(db.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_exec(handle, statement, nullptr, nullptr, nullptr);
-    sqlite3_close(handle);
+    if (const Sqlite::Db handle = Sqlite::open(db, SQLITE_OPEN_READWRITE))
+        sqlite3_exec(handle.get(), statement, nullptr, nullptr, nullptr);
 }
 
 void spoil(const QString& path, Spoil how) {

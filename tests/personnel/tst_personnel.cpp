@@ -1,11 +1,12 @@
 #include "personnel/personnel.h"
+#include "settings/settings.h"
 #include "store/database.h"
+#include "store/sqlitehandle.h"
+#include "testsupport.h"
 #include "widgets/dialogs.h"
 #include "widgets/screenregistry.h"
 #include "widgets/sortedboxes.h"
 #include "widgets/textbox.h"
-#include "settings/settings.h"
-#include "testsupport.h"
 
 #include <QAbstractItemView>
 #include <QDir>
@@ -427,11 +428,10 @@ void TstPersonnel::addAndDeleteWriteBothFilesOrNeither() {
     auto count = [&](const QString& db, const QString& clockNo) {
         return scalar(db, "SELECT count(*) FROM Personnel WHERE ClockNo = ?1", {clockNo}).toInt();
     };
-    sqlite3* reader = nullptr;
-    QCOMPARE(
-        sqlite3_open_v2(install.attendanceDb().toUtf8().constData(), &reader, SQLITE_OPEN_READONLY, nullptr),
-        SQLITE_OK);
-    QCOMPARE(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM Personnel", nullptr, nullptr, nullptr),
+    int opened = SQLITE_OK;
+    Sqlite::Db reader = Sqlite::open(install.attendanceDb(), SQLITE_OPEN_READONLY, nullptr, &opened);
+    QCOMPARE(opened, SQLITE_OK);
+    QCOMPARE(sqlite3_exec(reader.get(), "BEGIN; SELECT count(*) FROM Personnel", nullptr, nullptr, nullptr),
              SQLITE_OK);
     Store::setBusyTimeout(50);
 
@@ -452,8 +452,8 @@ void TstPersonnel::addAndDeleteWriteBothFilesOrNeither() {
     QCOMPARE(count(install.personnelDb(), "1"), 1);
     QCOMPARE(count(install.attendanceDb(), "1"), 1);
 
-    sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(reader);
+    sqlite3_exec(reader.get(), "COMMIT", nullptr, nullptr, nullptr);
+    reader.reset();
     Store::setBusyTimeout(5000);
     Dialogs::queueInput("7");
     Dialogs::queueAnswer(MsgAnswer::Yes);

@@ -1,9 +1,10 @@
+#include "settings/settings.h"
 #include "store/cursor.h"
+#include "store/maintenance.h"
+#include "store/sqlitehandle.h"
+#include "testsupport.h"
 #include "widgets/dialogs.h"
 #include "widgets/screen.h"
-#include "settings/settings.h"
-#include "store/maintenance.h"
-#include "testsupport.h"
 
 #include <QFile>
 #include <QProcess>
@@ -117,15 +118,17 @@ void TstStore::lockHeldByAnotherProgramIsReported() {
     TestInstall install;
     TwoWrites screen(install.dir());
     QVERIFY(showActive(&screen));
-    sqlite3* other = nullptr;
-    sqlite3_open(install.attendanceDb().toUtf8().constData(), &other);
-    sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO Departments (DeptID) VALUES ('X')", nullptr, nullptr,
-                 nullptr);
+    QString error;
+    Sqlite::Db other =
+        Sqlite::open(install.attendanceDb(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &error);
+    QVERIFY2(other, qPrintable(error));
+    sqlite3_exec(other.get(), "BEGIN IMMEDIATE; INSERT INTO Departments (DeptID) VALUES ('X')", nullptr,
+                 nullptr, nullptr);
     Dialogs::queueAnswer(MsgAnswer::Ok);
     QVERIFY(!screen.runHandler([&] { screen.addTwo("H", "C"); }));
     QVERIFY(Dialogs::records().first().prompt.contains("in use by another program"));
-    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
+    sqlite3_exec(other.get(), "COMMIT", nullptr, nullptr, nullptr);
+    other.reset();
     Store::setBusyTimeout(5000);
     QCOMPARE(scalar(install.attendanceDb(), "SELECT count(*) FROM AbsenceCodes").toInt(), 0);
     QVERIFY(screen.runHandler([&] { screen.addTwo("H", "C"); }));
@@ -215,21 +218,21 @@ void TstStore::repairKeepsEveryRecordThatCanBeRead() {
 
     // what can be read one record at a time, the way a careful user would
     QList<QVariantList> readable;
-    sqlite3* handle = nullptr;
-    sqlite3_open_v2(db.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* one = nullptr;
-    sqlite3_prepare_v2(handle, "SELECT AttendanceID, Comments FROM Attendance WHERE rowid = ?1", -1, &one,
-                       nullptr);
+    QString error;
+    Sqlite::Db handle = Sqlite::open(db, SQLITE_OPEN_READONLY, &error);
+    QVERIFY2(handle, qPrintable(error));
+    Sqlite::Statement one =
+        Sqlite::prepare(handle.get(), "SELECT AttendanceID, Comments FROM Attendance WHERE rowid = ?1");
     for (int rowid = 1; rowid <= 20000; ++rowid) {
-        sqlite3_bind_int(one, 1, rowid);
-        if (sqlite3_step(one) == SQLITE_ROW)
+        sqlite3_bind_int(one.get(), 1, rowid);
+        if (sqlite3_step(one.get()) == SQLITE_ROW)
             readable << QVariantList{
-                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(one, 0))),
-                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(one, 1)))};
-        sqlite3_reset(one);
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(one.get(), 0))),
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(one.get(), 1)))};
+        sqlite3_reset(one.get());
     }
-    sqlite3_finalize(one);
-    sqlite3_close(handle);
+    one.reset();
+    handle.reset();
     QVERIFY(readable.size() > 19000 && readable.size() < 20000);
 
     Maintenance::RepairReport report;
@@ -247,16 +250,17 @@ void TstStore::repairOfAFileLockedByAnotherProgramChangesNothing() {
     const QString db = install.attendanceDb();
     fillAndDamage(db);
     const QByteArray damaged = fileBytes(db);
-    sqlite3* other = nullptr;
-    sqlite3_open(db.toUtf8().constData(), &other);
-    QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    QString error;
+    Sqlite::Db other = Sqlite::open(db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &error);
+    QVERIFY2(other, qPrintable(error));
+    QCOMPARE(sqlite3_exec(other.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     const auto errors = Maintenance::repairDatabase(db, Schema::File::Attendance, install.path("Backups"));
     QCOMPARE(errors.size(), 1);
     QCOMPARE(errors.first().number, SQLITE_BUSY);
     QCOMPARE(fileBytes(db), damaged);
     QVERIFY(!QFile::exists(db + ".damaged"));
-    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
+    sqlite3_exec(other.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    other.reset();
     QVERIFY(Maintenance::repairDatabase(db, Schema::File::Attendance, install.path("Backups")).isEmpty());
 }
 
@@ -265,13 +269,15 @@ void TstStore::anotherProgramOnTheFileGoesOnWithTheRepairedFile() {
     const QString db = install.attendanceDb();
     fillAndDamage(db);
     // another copy of the program has the file open, between two of its handlers
-    sqlite3* other = nullptr;
-    sqlite3_open(db.toUtf8().constData(), &other);
-    QCOMPARE(sqlite3_exec(other, "SELECT * FROM AbsenceCodes", nullptr, nullptr, nullptr), SQLITE_OK);
+    QString error;
+    Sqlite::Db other = Sqlite::open(db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &error);
+    QVERIFY2(other, qPrintable(error));
+    QCOMPARE(sqlite3_exec(other.get(), "SELECT * FROM AbsenceCodes", nullptr, nullptr, nullptr), SQLITE_OK);
     QVERIFY(Maintenance::repairDatabase(db, Schema::File::Attendance, install.path("Backups")).isEmpty());
-    QCOMPARE(sqlite3_exec(other, "INSERT INTO AbsenceCodes VALUES ('S', 'Sick')", nullptr, nullptr, nullptr),
-             SQLITE_OK);
-    sqlite3_close(other);
+    QCOMPARE(
+        sqlite3_exec(other.get(), "INSERT INTO AbsenceCodes VALUES ('S', 'Sick')", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    other.reset();
     QCOMPARE(rows(db, "PRAGMA integrity_check").first().first().toString(), QStringLiteral("ok"));
     QCOMPARE(scalar(db, "SELECT group_concat(Code) FROM AbsenceCodes").toString(), QStringLiteral("H,S"));
     QVERIFY(scalar(db, "SELECT count(*) FROM Attendance").toInt() > 300);

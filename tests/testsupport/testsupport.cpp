@@ -2,10 +2,11 @@
 
 #include "app/screens.h"
 #include "attendance/monthlines.h"
+#include "setup.h"
+#include "store/sqlitehandle.h"
 #include "widgets/cellfont.h"
 #include "widgets/dialogs.h"
 #include "widgets/screen.h"
-#include "setup.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -76,23 +77,22 @@ QStringList prompts() {
 }
 
 namespace {
-sqlite3* openDb(const QString& db) {
-    sqlite3* handle = nullptr;
-    if (sqlite3_open_v2(db.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-        qWarning("cannot open %s", qPrintable(db));
-    sqlite3_busy_timeout(handle, 2000);
-    return handle;
-}
-
 QList<QVariantList> run(const QString& db, const QString& sql, const QVariantList& params) {
-    sqlite3* handle = openDb(db);
-    sqlite3_stmt* stmt = nullptr;
     QList<QVariantList> out;
-    if (sqlite3_prepare_v2(handle, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK) {
-        qWarning("bad sql %s: %s", qPrintable(sql), sqlite3_errmsg(handle));
-        sqlite3_close(handle);
+    QString error;
+    const Sqlite::Db handle = Sqlite::open(db, SQLITE_OPEN_READWRITE, &error);
+    if (!handle) {
+        qWarning("cannot open %s: %s", qPrintable(db), qPrintable(error));
         return out;
     }
+    sqlite3_busy_timeout(handle.get(), 2000);
+    int rc = SQLITE_OK;
+    const Sqlite::Statement statement = Sqlite::prepare(handle.get(), sql, &error, &rc);
+    if (rc != SQLITE_OK) {
+        qWarning("bad sql %s: %s", qPrintable(sql), qPrintable(error));
+        return out;
+    }
+    sqlite3_stmt* stmt = statement.get();
     for (int i = 0; i < params.size(); ++i) {
         const QVariant& p = params[i];
         if (p.isNull())
@@ -105,7 +105,6 @@ QList<QVariantList> run(const QString& db, const QString& sql, const QVariantLis
         else
             sqlite3_bind_text(stmt, i + 1, p.toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
     }
-    int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         QVariantList row;
         for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
@@ -123,9 +122,7 @@ QList<QVariantList> run(const QString& db, const QString& sql, const QVariantLis
         }
         out << row;
     }
-    if (rc != SQLITE_DONE) qWarning("sql failed %s: %s", qPrintable(sql), sqlite3_errmsg(handle));
-    sqlite3_finalize(stmt);
-    sqlite3_close(handle);
+    if (rc != SQLITE_DONE) qWarning("sql failed %s: %s", qPrintable(sql), sqlite3_errmsg(handle.get()));
     return out;
 }
 } // namespace
