@@ -21,25 +21,28 @@ QString value(const QString& text) {
     return out;
 }
 
-bool writeLines(QIODevice& device, const QStringList& lines, Changes* changes) {
-    for (const QString& line : lines) {
-        int changed = 0;
-        QByteArray bytes = toWindows1252(line, changes ? &changed : nullptr);
-        if (changes) {
-            ++changes->linesWritten;
-            if (changed > 0) {
-                // rare: which of the line's values held what the code page lacks
-                for (const QString& value : line.split(QLatin1Char('\t'))) {
-                    int inValue = 0;
-                    toWindows1252(value, &inValue);
-                    if (inValue > 0) ++changes->values;
-                }
-                changes->lines << changes->linesWritten;
+bool writeLine(QIODevice& device, const QString& line, Changes* changes) {
+    int changed = 0;
+    QByteArray bytes = toWindows1252(line, changes ? &changed : nullptr);
+    if (changes) {
+        ++changes->linesWritten;
+        if (changed > 0) {
+            // rare: which of the line's values held what the code page lacks
+            for (const QString& value : line.split(QLatin1Char('\t'))) {
+                int inValue = 0;
+                toWindows1252(value, &inValue);
+                if (inValue > 0) ++changes->values;
             }
+            changes->lines << changes->linesWritten;
         }
-        bytes += "\r\n";
-        if (device.write(bytes) != bytes.size()) return false;
     }
+    bytes += "\r\n";
+    return device.write(bytes) == bytes.size();
+}
+
+bool writeLines(QIODevice& device, const QStringList& lines, Changes* changes) {
+    for (const QString& line : lines)
+        if (!writeLine(device, line, changes)) return false;
     return true;
 }
 

@@ -7,7 +7,7 @@
 class QIODevice;
 
 // Tab-separated export files: one line per record, Windows-1252, CR LF. Choosing the
-// file is the screens' part (platform/exportdialog.h).
+// file is the screens' part (widgets/exportdialog.h); core/exportrun.h writes a whole file.
 namespace ExportFile {
 
 // A line break inside a value becomes one space: each CR LF pair, then each lone LF or
@@ -28,9 +28,11 @@ struct Changes {
     int linesWritten = 0;
 };
 
-// Writes the lines, each ended by CR LF, in Windows-1252. Returns false when the device
-// reports a failure. With changes given, counts the values (parted by TAB) that held
-// characters the code page lacks.
+// Writes the line, ended by CR LF, in Windows-1252. Returns false when the device
+// reports a failure. With changes given, counts the line and the values (parted by TAB)
+// in it that held characters the code page lacks.
+bool writeLine(QIODevice& device, const QString& line, Changes* changes = nullptr);
+// writeLine for each line in turn, up to the first that fails.
 bool writeLines(QIODevice& device, const QStringList& lines, Changes* changes = nullptr);
 
 // The message that tells the user which values were changed, or empty text when none.

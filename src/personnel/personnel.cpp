@@ -7,8 +7,7 @@
 #include "widgets/cellfont.h"
 #include "store/cursor.h"
 #include "widgets/dialogs.h"
-#include "widgets/exportdialog.h"
-#include "core/exportfile.h"
+#include "widgets/exportrun.h"
 #include "widgets/helplabel.h"
 #include "widgets/sortedboxes.h"
 #include "widgets/textbox.h"
@@ -18,7 +17,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QTextEdit>
 
@@ -538,46 +536,16 @@ void Personnel::outputToFile() {
                          MsgIcon::Exclamation, false, QStringLiteral("Personnel Record data transfer"));
         return;
     }
-    const QString path =
-        ExportFile::choosePath(QStringLiteral("Personnel.txt"), QStringLiteral("Personnel data transfer"));
-    if (path.isEmpty()) return;
-
-    // Written to a temporary file that replaces the target only when every line is
-    // written, so that a failed transfer leaves no half file behind.
-    QSaveFile file(path);
-    struct ProgressBack {
-        QProgressBar* bar;
-        ~ProgressBack() { bar->setValue(0); }
-    } progressBack{m_progress};
-    bool written = file.open(QIODevice::WriteOnly);
-    ExportFile::Changes changes;
-    if (written) {
-        // one state of the file for the whole walk, whatever another copy stores meanwhile
-        m_personnel->beginRead();
-        written = ExportFile::writeLines(file, {PersonnelExport::headerLine()}, &changes);
-        const auto& columns = PersonnelExport::columns();
-        QStringList values;
-        values.reserve(PersonnelExport::kColumnCount);
-        Cursor::QuietWalk quiet(m_personnel);
-        for (m_personnel->moveFirst(); written && !m_personnel->eof();) {
-            values.clear();
-            for (const PersonnelExport::Column& column : columns)
-                values << m_personnel->text(QString::fromLatin1(column.field));
-            written = ExportFile::writeLines(file, {PersonnelExport::dataLine(values)}, &changes);
-            m_personnel->moveNext();
-            m_progress->setValue(m_personnel->percentPosition());
-        }
-        if (written)
-            written = file.commit();
-        else
-            file.cancelWriting();
-        m_personnel->moveFirst();
-    }
-    if (!written)
-        Dialogs::error(QStringLiteral("The transfer file \"%1\" could not be written:\n%2\n\n"
-                                      "Nothing was transferred; a file already there is unchanged.")
-                           .arg(path, file.errorString()));
-    else if (const QString changed = ExportFile::changesMessage(changes); !changed.isEmpty())
-        Dialogs::message(changed, MsgButtons::Ok, MsgIcon::Exclamation, false,
-                         QStringLiteral("Personnel Record data transfer"));
+    const auto& columns = PersonnelExport::columns();
+    QStringList values;
+    values.reserve(PersonnelExport::kColumnCount);
+    auto line = [&] {
+        values.clear();
+        for (const PersonnelExport::Column& column : columns)
+            values << m_personnel->text(QString::fromLatin1(column.field));
+        return PersonnelExport::dataLine(values);
+    };
+    ExportRun(m_progress, QStringLiteral("Personnel.txt"), QStringLiteral("Personnel data transfer"),
+              QStringLiteral("Personnel Record data transfer"))
+        .run(m_personnel, PersonnelExport::headerLine(), line);
 }

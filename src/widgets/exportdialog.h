@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// Choosing the target of an export file (platform/exportfile.h writes it).
+// Choosing the target of an export file (widgets/exportrun.h runs the whole export).
 namespace ExportFile {
 
 // Asks for the target file with the open-file dialog preset to fileName (such as

@@ -1,10 +1,12 @@
 // The rules and files of the core library, without a window: settings files, text
-// files, the department filter, the code page, numbers and dates.
+// files, the department filter, the code page, numbers and dates, export files.
 #include "core/applocale.h"
 #include "core/codepage.h"
+#include "core/exportrun.h"
 #include "core/textfile.h"
 #include "settings/settings.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,6 +22,47 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     if (f.open(QIODevice::WriteOnly)) f.write(bytes);
 }
+
+// A device that takes the first `room` bytes written to it and fails every write after
+// them, as a full disk does: a write that does not fit is cut short, one that finds no
+// room at all fails outright.
+class FullDevice : public QIODevice {
+public:
+    explicit FullDevice(qint64 room) : m_room(room) { open(QIODevice::WriteOnly); }
+    QByteArray bytes;
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        const qint64 fits = qMin(size, m_room - bytes.size());
+        if (fits <= 0) {
+            setErrorString(QStringLiteral("No space left on device"));
+            return -1;
+        }
+        bytes.append(data, fits);
+        return fits;
+    }
+
+private:
+    qint64 m_room;
+};
+
+// A walk over given lines, reporting the given percent after each.
+struct ListWalk {
+    QStringList lines;
+    QList<int> percents;
+    int asked = 0; // lines asked for, and the answer "no more"
+    ExportFile::Walk walk() {
+        ExportFile::Walk w;
+        w.next = [this](QString& line) {
+            if (asked++ == lines.size()) return false;
+            line = lines[asked - 1];
+            return true;
+        };
+        w.percent = [this] { return percents[asked - 1]; };
+        return w;
+    }
+};
 } // namespace
 
 class TstCore : public QObject {
@@ -38,6 +81,10 @@ private slots:
     void generalNumber();
     void dates_data();
     void dates();
+    void exportWalk_data();
+    void exportWalk();
+    void exportWalkStopsAtFailedWrite_data();
+    void exportWalkStopsAtFailedWrite();
 };
 
 void TstCore::settingsFileBytes() {
@@ -210,6 +257,92 @@ void TstCore::dates() {
     const auto parsed = AppLocale::toDate(text);
     QCOMPARE(parsed.value_or(QDate()), date);
     if (date.isValid()) QCOMPARE(AppLocale::toDate(AppLocale::dateText(date)).value_or(QDate()), date);
+}
+
+// The export file as written from a walk: its bytes, the percents the bar is told (each
+// change once), the values the code page could not hold, and one line asked for at a time.
+void TstCore::exportWalk_data() {
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QList<int>>("percents");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QList<int>>("told");
+    QTest::addColumn<QList<int>>("changedLines");
+    QTest::addColumn<int>("changedValues");
+    QTest::newRow("no records") << QStringList() << QList<int>() << QByteArray("H\t\xa3\r\n") << QList<int>()
+                                << QList<int>() << 0;
+    QTest::newRow("percent told when it changes")
+        << QStringList{"a", "b", "c", "d", "e"} << QList<int>{0, 40, 40, 80, 100}
+        << QByteArray("H\t\xa3\r\na\r\nb\r\nc\r\nd\r\ne\r\n") << QList<int>{40, 80, 100} << QList<int>() << 0;
+    QTest::newRow("code page changes")
+        << QStringList{QString::fromUtf8("Łukasz\tO'Neil\tĐorđe"), "plain \u20ac",
+                       QString::fromUtf8("王\t\tx")}
+        << QList<int>{33, 66, 100}
+        << QByteArray("H\t\xa3\r\nLukasz\tO'Neil\tDorde\r\nplain \x80\r\n?\t\tx\r\n")
+        << QList<int>{33, 66, 100} << QList<int>{2, 4} << 3;
+}
+
+void TstCore::exportWalk() {
+    QFETCH(QStringList, lines);
+    QFETCH(QList<int>, percents);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QList<int>, told);
+    QFETCH(QList<int>, changedLines);
+    QFETCH(int, changedValues);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    ListWalk source{lines, percents};
+    ExportFile::Walk walk = source.walk();
+    // each line is asked for only once the lines before it are in the file
+    bool streamed = true;
+    walk.next = [&, next = walk.next](QString& line) {
+        streamed = streamed && buffer.data().count("\r\n") == source.asked + 1;
+        return next(line);
+    };
+    QList<int> progress;
+    ExportFile::Changes changes;
+    QVERIFY(ExportFile::writeWalk(buffer, QString::fromUtf8("H\t£"), walk, &changes,
+                                  [&progress](int percent) { progress << percent; }));
+    QCOMPARE(buffer.data(), bytes);
+    QVERIFY(streamed);
+    QCOMPARE(source.asked, lines.size() + 1);
+    QCOMPARE(progress, told);
+    QCOMPARE(changes.linesWritten, lines.size() + 1);
+    QCOMPARE(changes.lines, changedLines);
+    QCOMPARE(changes.values, changedValues);
+}
+
+// A device that fails part-way: the walk stops at the failed line, the bytes before it
+// are all that was written, no further line is asked for and no further percent told.
+void TstCore::exportWalkStopsAtFailedWrite_data() {
+    QTest::addColumn<int>("room");
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<QList<int>>("told");
+    // the file: "H\tI\r\n" (5 bytes), "a\r\n" (to 8), "bb\r\n" (to 12), "ccc\r\n" (to 17)
+    QTest::newRow("no room") << 0 << false << 0 << QList<int>();
+    QTest::newRow("header cut short") << 3 << false << 0 << QList<int>();
+    QTest::newRow("first line finds no room") << 5 << false << 1 << QList<int>();
+    QTest::newRow("second line cut short") << 10 << false << 2 << QList<int>{33};
+    QTest::newRow("last line end cut short") << 16 << false << 3 << QList<int>{33, 66};
+    QTest::newRow("room for all") << 17 << true << 4 << QList<int>{33, 66, 100};
+}
+
+void TstCore::exportWalkStopsAtFailedWrite() {
+    QFETCH(int, room);
+    QFETCH(bool, written);
+    QFETCH(int, asked);
+    QFETCH(QList<int>, told);
+    const QByteArray whole = "H\tI\r\na\r\nbb\r\nccc\r\n";
+    FullDevice device(room);
+    ListWalk source{{"a", "bb", "ccc"}, {33, 66, 100}};
+    QList<int> progress;
+    ExportFile::Changes changes;
+    QCOMPARE(ExportFile::writeWalk(device, "H\tI", source.walk(), &changes,
+                                   [&progress](int percent) { progress << percent; }),
+             written);
+    QCOMPARE(device.bytes, whole.left(room));
+    QCOMPARE(source.asked, asked);
+    QCOMPARE(progress, told);
 }
 
 QTEST_GUILESS_MAIN(TstCore)

@@ -21,6 +21,7 @@ private slots:
     void cleanup() { TestSupport::cleanup(); }
 
     void exactBytesAndProgress();
+    void barPaintedOncePerPercent();
     void valuesAsASpreadsheetReadsThem();
     void fileNameQuestion_data();
     void fileNameQuestion();
@@ -132,6 +133,37 @@ void TstPersonnelExport::exactBytesAndProgress() {
     QCOMPARE(progress->value(), 0);
     QCOMPARE(child<TextBox>(screen, "txtClockNo")->text(), QStringLiteral("1"));
     QCOMPARE(child<TextBox>(screen, "txtSurname")->text(), QStringLiteral("Smyth"));
+}
+
+// The walk holds the event loop, so the bar is painted at once, but only when its percent
+// changes: once for each percent, however many records there are.
+void TstPersonnelExport::barPaintedOncePerPercent() {
+    TestInstall install;
+    exec(install.personnelDb(),
+         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 250) "
+         "INSERT INTO Personnel (ClockNo) SELECT printf('%03d', i) FROM n");
+    Personnel* screen = openPersonnel(install);
+    auto* progress = child<QProgressBar>(screen, "ProgressBar");
+    struct PaintLog : QObject {
+        QList<int> values;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Paint) values << static_cast<QProgressBar*>(watched)->value();
+            return false;
+        }
+    } painted;
+    progress->installEventFilter(&painted);
+    const QString target = install.path("Personnel.txt");
+    Dialogs::queueFile(target);
+    clickTransfer(screen);
+    progress->removeEventFilter(&painted);
+    QCOMPARE(fileBytes(target).count("\r\n"), 251);
+    QList<int> walk;
+    for (int value : painted.values)
+        if (value > 0) walk << value;
+    QList<int> each;
+    for (int percent = 1; percent <= 100; ++percent)
+        each << percent;
+    QCOMPARE(walk, each);
 }
 
 // A leading straight quote would make a spreadsheet run the row's later columns into
