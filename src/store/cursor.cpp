@@ -81,6 +81,61 @@ void Cursor::loadRow(Query& q) {
     m_state = State::AtRecord;
 }
 
+void Cursor::endWalk() {
+    m_walk.reset();
+}
+
+int Cursor::walkNext() {
+    const bool goesOn = m_walk && m_state == State::AtRecord && m_rowid == m_walkRowid &&
+                        m_connection->totalChanges() == m_walkChanges;
+    if (!goesOn) {
+        m_walk.reset();
+        // Outside a handler nothing would end the statement, and its read lock would keep
+        // other programs from storing: those steps seek one by one.
+        if (!Store::inHandler() || m_state != State::AtRecord || !m_connection) return -1;
+        if (m_indexColumn.isEmpty()) {
+            m_walk = std::make_unique<Query>(
+                *m_connection, selectFrom() + QStringLiteral(" WHERE rowid > ?1 ORDER BY rowid"));
+            m_walk->bind(1, m_rowid);
+            m_walkInGroup = false;
+        } else {
+            if (m_key.isNull()) return -1;
+            // the rest of the key's group first, then the keys after it: two searches of
+            // the index, so that a walk begun late in a large group starts as fast as one
+            // begun at its start
+            m_walk = std::make_unique<Query>(*m_connection, selectFrom() + QStringLiteral(" WHERE ") + orderKey() +
+                                                                QStringLiteral(" = ?1 AND rowid > ?2 ORDER BY rowid"));
+            m_walk->bind(1, m_key);
+            m_walk->bind(2, m_rowid);
+            m_walkKey = m_key;
+            m_walkInGroup = true;
+        }
+        m_walkChanges = m_connection->totalChanges();
+    }
+    bool found = m_walk->step();
+    if (!found && m_walkInGroup) {
+        openWalkAfterGroup();
+        found = m_walk->step();
+    }
+    if (!found) {
+        m_walk.reset();
+        return 0;
+    }
+    loadRow(*m_walk);
+    m_walkRowid = m_rowid;
+    return 1;
+}
+
+void Cursor::openWalkAfterGroup() {
+    m_walk.reset();
+    const QString k = orderKey();
+    m_walk = std::make_unique<Query>(*m_connection, selectFrom() + QStringLiteral(" WHERE ") + k +
+                                                        QStringLiteral(" > ?1 ORDER BY ") + k +
+                                                        QStringLiteral(", rowid"));
+    m_walk->bind(1, m_walkKey);
+    m_walkInGroup = false;
+}
+
 void Cursor::recordMoved() {
     if (m_quietWalks > 0)
         m_movedQuietly = true;
@@ -105,6 +160,7 @@ void Cursor::becomeEof() {
 }
 
 void Cursor::dropTable() {
+    endWalk();
     m_connection.reset();
     m_info = TableInfo();
     m_index.clear();
@@ -158,6 +214,7 @@ void Cursor::openAll(const QList<Cursor*>& cursors, const QString& path) {
 }
 
 void Cursor::close() {
+    endWalk();
     storePending();
     dropTable();
     recordMoved();
@@ -172,6 +229,7 @@ void Cursor::beginRead() {
 }
 
 void Cursor::setIndex(const QString& name) {
+    if (name != m_index) endWalk();
     if (!m_connection) {
         m_index = name;
         return;
@@ -183,6 +241,7 @@ void Cursor::setIndex(const QString& name) {
 }
 
 void Cursor::seek(const QString& comparison, const QString& key) {
+    endWalk();
     storePending();
     if (comparison != QLatin1String("="))
         throw StoreError(QStringLiteral("Only the comparison \"=\" is supported by Seek."));
@@ -197,6 +256,7 @@ void Cursor::seek(const QString& comparison, const QString& key) {
 }
 
 void Cursor::moveFirst() {
+    endWalk();
     storePending();
     m_walkPosition = 0;
     m_walkCount = -1;
@@ -211,6 +271,7 @@ void Cursor::moveFirst() {
 }
 
 void Cursor::moveLast() {
+    endWalk();
     storePending();
     if (!m_connection) {
         becomeEof();
@@ -225,8 +286,11 @@ void Cursor::moveLast() {
 void Cursor::moveNext() {
     storePending();
     if (m_state != State::AtRecord && m_state != State::Deleted) return;
-    bool found;
-    if (m_indexColumn.isEmpty()) {
+    const int walked = walkNext();
+    bool found = walked == 1;
+    if (walked >= 0) {
+        // read through the walk's statement
+    } else if (m_indexColumn.isEmpty()) {
         found = fetch(QStringLiteral("rowid > ?1"), QStringLiteral("rowid"), {m_rowid});
     } else {
         const QString k = orderKey();
@@ -247,6 +311,7 @@ void Cursor::moveNext() {
 }
 
 void Cursor::movePrevious() {
+    endWalk();
     storePending();
     if (m_state == State::Eof) {
         moveLast();
@@ -278,6 +343,7 @@ void Cursor::movePrevious() {
 }
 
 void Cursor::addNew() {
+    endWalk();
     storePending();
     connection();
     m_saved = here();
@@ -297,6 +363,7 @@ void Cursor::setNull(const QString& field) {
 }
 
 void Cursor::deleteRecord() {
+    endWalk();
     if (m_state == State::Adding) {
         cancelAdd();
         recordMoved();
@@ -499,6 +566,7 @@ void Cursor::goTo(const Place& place) {
 }
 
 void Cursor::resync() {
+    endWalk();
     // Back to where the handler began: what the handler's code wrote goes, what the
     // user had typed before it stays pending on the record it was typed into.
     if (m_handlerStart) {

@@ -46,6 +46,9 @@ public:
     static void openAll(const QList<Cursor*>& cursors, const QString& path);
     // Stores the pending record and closes the table: every move finds nothing.
     void close();
+    // Lets go of the statement a walk reads through: the next step seeks afresh. The store
+    // ends every walk when a handler's transaction ends, so that no read lock outlives it.
+    void endWalk();
 
     void setIndex(const QString& name);
     const QString& index() const { return m_index; }
@@ -138,6 +141,9 @@ private:
     bool fetchFirstOf(const QString& where1, const QString& order1, const QString& where2,
                       const QString& order2, const QVariantList& params);
     void loadRow(Query& q);
+    // The next record through the walk's statement: 1 when loaded, 0 past the last one,
+    // -1 when no walk can be used here (the caller seeks the next record itself).
+    int walkNext();
     void becomeEof();
     // Tells the bound fields that the record changed, or notes it for the end of a quiet walk.
     void recordMoved();
@@ -157,6 +163,16 @@ private:
     QString m_indexColumn;
     std::shared_ptr<Connection> m_connection;
     TableInfo m_info;
+
+    // A walk reads its records through one statement that steps on from record to record,
+    // as long as the cursor stands where the statement left it and nothing was written on
+    // the connection since. (Declared after the connection: it goes first.)
+    std::unique_ptr<Query> m_walk;
+    qint64 m_walkRowid = 0;
+    qint64 m_walkChanges = -1;
+    QVariant m_walkKey;             // the key the walk began in
+    bool m_walkInGroup = false;     // still in that key's group (then the keys after it)
+    void openWalkAfterGroup();
 
     State m_state = State::Closed;
     qint64 m_rowid = 0;

@@ -58,9 +58,7 @@ Query::Query(Connection& connection, const QString& sql) : m_connection(connecti
 }
 
 Query::~Query() {
-    if (m_owned) {
-        sqlite3_finalize(m_stmt);
-    } else if (m_stmt) {
+    if (!m_owned && m_stmt) {
         sqlite3_reset(m_stmt);
         sqlite3_clear_bindings(m_stmt);
     }
@@ -125,15 +123,11 @@ int Query::changes() const {
 
 // ---------------------------------------------------------------- Connection
 
-Connection::~Connection() {
-    for (sqlite3_stmt* stmt : std::as_const(m_statements))
-        sqlite3_finalize(stmt);
-    if (m_db) sqlite3_close_v2(m_db);
-}
+Connection::~Connection() = default;
 
 void Connection::fail(const QString& what, int code) const {
     const QString engine =
-        m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(code));
+        m_db ? QString::fromUtf8(sqlite3_errmsg(m_db.get())) : QString::fromUtf8(sqlite3_errstr(code));
     // a connection to two joined files names both
     const QString file = m_linkedPath.isEmpty() ? m_path : m_path + QStringLiteral("\" or \"") + m_linkedPath;
     QString plain = what;
@@ -168,25 +162,25 @@ void Connection::fail(const QString& what, int code) const {
     throw StoreError(plain + QStringLiteral("\n\n") + engine, code);
 }
 
-sqlite3_stmt* Connection::cachedStatement(const QString& sql, bool* owned) {
-    *owned = false;
-    sqlite3_stmt* stmt = m_statements.value(sql, nullptr);
-    if (stmt && !sqlite3_stmt_busy(stmt)) return stmt;
+sqlite3_stmt* Connection::cachedStatement(const QString& sql, Sqlite::Statement* owned) {
+    const auto cached = m_statements.find(sql);
+    if (cached != m_statements.end() && !sqlite3_stmt_busy(cached->second.get())) return cached->second.get();
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt* fresh = nullptr;
-    const int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &fresh, nullptr);
+    const int rc = sqlite3_prepare_v2(m_db.get(), utf8.constData(), int(utf8.size()), &fresh, nullptr);
+    Sqlite::Statement statement(fresh);
     if (rc != SQLITE_OK) fail(QString(), rc);
-    if (stmt) {
-        *owned = true; // the cached one is in use further up the stack
+    if (cached != m_statements.end()) {
+        *owned = std::move(statement); // the cached one is in use further up the stack
         return fresh;
     }
-    m_statements.insert(sql, fresh);
+    m_statements.emplace(sql, std::move(statement));
     return fresh;
 }
 
 void Connection::execute(const QString& sql) {
     char* message = nullptr;
-    const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message);
+    const int rc = sqlite3_exec(m_db.get(), sql.toUtf8().constData(), nullptr, nullptr, &message);
     sqlite3_free(message);
     if (rc != SQLITE_OK) fail(QString(), rc);
 }
@@ -242,7 +236,11 @@ QString Connection::fileOf(const QString& schema) const {
 }
 
 bool Connection::inTransaction() const {
-    return m_db && !sqlite3_get_autocommit(m_db);
+    return m_db && !sqlite3_get_autocommit(m_db.get());
+}
+
+qint64 Connection::totalChanges() const {
+    return m_db ? sqlite3_total_changes64(m_db.get()) : 0;
 }
 
 void Connection::beginWrite() {
@@ -265,7 +263,7 @@ void Connection::commit() {
 }
 
 void Connection::rollback() {
-    if (inTransaction()) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (inTransaction()) sqlite3_exec(m_db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 // ---------------------------------------------------------------- Store
@@ -326,12 +324,14 @@ std::shared_ptr<Connection> Store::open(const QString& path, const QString& join
     connection->m_inode = inode;
     connection->m_linkedDevice = linkedDevice;
     connection->m_linkedInode = linkedInode;
-    const int rc = sqlite3_open_v2(readWriteUri(mainFile).constData(), &connection->m_db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr);
+    sqlite3* opened = nullptr;
+    const int rc =
+        sqlite3_open_v2(readWriteUri(mainFile).constData(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr);
+    connection->m_db.reset(opened); // closed with the connection, also when opening failed
     if (rc != SQLITE_OK)
         connection->fail(QStringLiteral("The database file \"%1\" could not be opened.").arg(mainPath), rc);
-    sqlite3_extended_result_codes(connection->m_db, 1);
-    sqlite3_busy_timeout(connection->m_db, state().busyTimeout);
+    sqlite3_extended_result_codes(connection->handle(), 1);
+    sqlite3_busy_timeout(connection->handle(), state().busyTimeout);
     QString probing = mainPath;
     try {
         connection->execute(QStringLiteral("PRAGMA main.synchronous=FULL"));
@@ -391,8 +391,10 @@ void Store::enterHandler() {
 
 void Store::leaveHandler() {
     if (--state().handlerDepth == 0)
-        for (Cursor* cursor : std::as_const(state().cursors))
+        for (Cursor* cursor : std::as_const(state().cursors)) {
+            cursor->endWalk();
             cursor->dropHandlerStart();
+        }
 }
 bool Store::inHandler() {
     return state().handlerDepth > 0;
@@ -420,6 +422,8 @@ void Store::commitAll() {
     const QList<Cursor*> cursors = state().cursors;
     for (Cursor* cursor : cursors)
         cursor->storeCodeChanges();
+    for (Cursor* cursor : cursors)
+        cursor->endWalk();
     while (!state().inTransaction.isEmpty()) {
         std::shared_ptr<Connection> connection = state().inTransaction.first();
         connection->commit();
@@ -432,6 +436,8 @@ void Store::commitAll() {
 }
 
 void Store::rollbackAll() {
+    for (Cursor* cursor : std::as_const(state().cursors))
+        cursor->endWalk();
     const QList<std::shared_ptr<Connection>> open = state().inTransaction;
     state().inTransaction.clear();
     for (const auto& connection : open)

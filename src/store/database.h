@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/sqlitehandle.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -7,6 +9,7 @@
 
 #include <exception>
 #include <memory>
+#include <unordered_map>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -64,7 +67,7 @@ public:
 private:
     Connection& m_connection;
     sqlite3_stmt* m_stmt = nullptr;
-    bool m_owned = false;
+    Sqlite::Statement m_owned; // a statement of its own, when the cached one was busy
 };
 
 // The one connection of this process to one database file. Opening never creates a
@@ -76,7 +79,7 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     const QString& path() const { return m_path; }
-    sqlite3* handle() const { return m_db; }
+    sqlite3* handle() const { return m_db.get(); }
 
     // schema: "main", or "linked" for the file joined to the connection's own
     const TableInfo& table(const QString& name, const QString& schema = QStringLiteral("main"));
@@ -93,6 +96,9 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const;
+    // Records inserted, changed or deleted through this connection since it was opened:
+    // a walk's statement stays valid while this stays the same.
+    qint64 totalChanges() const;
 
     // Runs SQL that takes no parameters and returns no rows (schema, pragmas).
     void execute(const QString& sql);
@@ -100,17 +106,19 @@ public:
     [[noreturn]] void fail(const QString& what, int code) const;
     // The file of a schema name of this connection.
     QString fileOf(const QString& schema) const;
-    sqlite3_stmt* cachedStatement(const QString& sql, bool* owned);
+    // The connection's prepared statement of sql; one of the caller's own in owned when
+    // the cached one is still stepping further up the stack.
+    sqlite3_stmt* cachedStatement(const QString& sql, Sqlite::Statement* owned);
 
 private:
     friend class Store;
     Connection() = default;
     QString m_path;
     QString m_linkedPath;
-    sqlite3* m_db = nullptr;
+    Sqlite::Db m_db; // closed after the statements below are finalized
     quint64 m_device = 0, m_inode = 0;
     quint64 m_linkedDevice = 0, m_linkedInode = 0;
-    QHash<QString, sqlite3_stmt*> m_statements;
+    std::unordered_map<QString, Sqlite::Statement> m_statements;
     QHash<QString, TableInfo> m_tables;
     QHash<QString, QString> m_indexes;
 };

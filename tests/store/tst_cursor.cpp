@@ -1,9 +1,12 @@
 #include "core/applocale.h"
 #include "store/cursor.h"
 #include "store/database.h"
+#include "store/sqlitehandle.h"
 #include "testsupport.h"
 
 #include <QFile>
+
+#include <sqlite3.h>
 
 using namespace TestSupport;
 
@@ -33,6 +36,9 @@ private slots:
     void missingIndexIsAnError();
     void everyMoveIsAnIndexedQuery();
     void walksALargeKeyGroupInOrder();
+    void walkInAHandlerSeesTheHandlersOwnWrites_data();
+    void walkInAHandlerSeesTheHandlersOwnWrites();
+    void walkLetsGoOfTheFileWhenTheHandlerEnds();
 };
 
 namespace {
@@ -379,6 +385,84 @@ void TstCursor::walksALargeKeyGroupInOrder() {
     c.seek(QStringLiteral("="), QStringLiteral("b"));
     c.movePrevious();
     QCOMPARE(c.text(QStringLiteral("AttendanceID")), QStringLiteral("x099"));
+}
+
+// Inside a handler a walk reads through one statement; a write on the file meanwhile, by
+// any cursor, makes the next step seek again, so that the walk goes on exactly as one that
+// seeks every step.
+void TstCursor::walkInAHandlerSeesTheHandlersOwnWrites_data() {
+    QTest::addColumn<QString>("index");
+    QTest::addColumn<QString>("order");
+    // a key group in the order the records were added
+    QTest::newRow("index with groups") << QStringLiteral("ClockNoYear") << QStringLiteral("k1 k2 k5 k3 k6");
+    QTest::newRow("unique index") << QStringLiteral("AttendanceID") << QStringLiteral("k1 k2 k3 k5 k6");
+    QTest::newRow("table order") << QString() << QStringLiteral("k1 k2 k5 k6 k3");
+}
+
+void TstCursor::walkInAHandlerSeesTheHandlersOwnWrites() {
+    QFETCH(QString, index);
+    QFETCH(QString, order);
+    TestInstall install;
+    const QString db = install.attendanceDb();
+    exec(db, "INSERT INTO Attendance (AttendanceID, ClockNoYear) VALUES ('k1', 'a'), ('k2', 'a'), "
+             "('k4', 'b'), ('k5', 'b'), ('k6', 'c')");
+    Cursor walker(QStringLiteral("Attendance")), writer(QStringLiteral("Attendance"));
+    for (Cursor* c : {&walker, &writer}) {
+        c->setDatabaseName(db);
+        c->refresh();
+    }
+    if (!index.isEmpty()) walker.setIndex(index);
+    writer.setIndex(QStringLiteral("AttendanceID"));
+    QStringList seen;
+    {
+        HandlerScope handler;
+        walker.moveFirst();
+        seen << walker.text(QStringLiteral("AttendanceID"));
+        walker.moveNext(); // the walk's statement is open from here
+        seen << walker.text(QStringLiteral("AttendanceID"));
+        // a record ahead of the walk goes, one comes after it, and the walk's own
+        // record changes its key group
+        writer.seek(QStringLiteral("="), QStringLiteral("k4"));
+        writer.deleteRecord();
+        writer.addNew();
+        writer.setText(QStringLiteral("AttendanceID"), QStringLiteral("k3"));
+        writer.setText(QStringLiteral("ClockNoYear"), QStringLiteral("b"));
+        writer.moveFirst();
+        for (walker.moveNext(); !walker.eof(); walker.moveNext())
+            seen << walker.text(QStringLiteral("AttendanceID"));
+        Store::commitAll();
+    }
+    QCOMPARE(seen.join(' '), order);
+}
+
+// A walk left part-way does not keep other programs from storing once its handler ends.
+void TstCursor::walkLetsGoOfTheFileWhenTheHandlerEnds() {
+    TestInstall install;
+    const QString db = install.attendanceDb();
+    addCodes(db, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    Cursor c(QStringLiteral("AbsenceCodes"));
+    c.setDatabaseName(db);
+    c.refresh();
+    c.setIndex(QStringLiteral("Code"));
+    {
+        HandlerScope handler;
+        c.moveFirst();
+        c.moveNext();
+        QCOMPARE(c.text(QStringLiteral("Code")), QStringLiteral("B"));
+        Store::commitAll();
+    }
+    // another program, which does not wait for a lock
+    QString error;
+    const Sqlite::Db other = Sqlite::open(db, SQLITE_OPEN_READWRITE, &error);
+    QVERIFY2(other, qPrintable(error));
+    sqlite3_busy_timeout(other.get(), 0);
+    QCOMPARE(sqlite3_exec(other.get(), "INSERT INTO AbsenceCodes (Code) VALUES ('D')", nullptr, nullptr, nullptr),
+             SQLITE_OK);
+    // the walk then goes on from where it stood, by seeking
+    c.moveNext();
+    QCOMPARE(c.text(QStringLiteral("Code")), QStringLiteral("C"));
+    c.moveNext();
+    QCOMPARE(c.text(QStringLiteral("Code")), QStringLiteral("D"));
 }
 
 QTEST_MAIN(TstCursor)
