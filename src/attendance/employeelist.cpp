@@ -10,11 +10,16 @@ bool listEmployees(SortedComboBox* list, Cursor* personnel, const QString& filte
     const QString filter = Settings::departmentFilterText(filterLine);
     list->clear();
     if (personnel->isEmpty()) return false;
-    for (personnel->moveFirst(); !personnel->eof(); personnel->moveNext())
-        if (Settings::departmentListed(filter, personnel->text(QStringLiteral("Department"))))
-            list->addItem(employeeItem(personnel->text(QStringLiteral("Surname")),
-                                       personnel->text(QStringLiteral("FirstNames")),
-                                       personnel->text(QStringLiteral("ClockNo"))));
+    QStringList items;
+    {
+        Cursor::QuietWalk quiet(personnel);
+        for (personnel->moveFirst(); !personnel->eof(); personnel->moveNext())
+            if (Settings::departmentListed(filter, personnel->text(QStringLiteral("Department"))))
+                items << employeeItem(personnel->text(QStringLiteral("Surname")),
+                                      personnel->text(QStringLiteral("FirstNames")),
+                                      personnel->text(QStringLiteral("ClockNo")));
+    }
+    list->addItems(items);
     list->setCurrentIndex(-1);
     personnel->refresh();
     return true;

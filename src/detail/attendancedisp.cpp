@@ -6,7 +6,6 @@
 #include "detail/reports.h"
 #include "personnel/picklist.h"
 #include "core/applocale.h"
-#include "widgets/binding.h"
 #include "widgets/cellfont.h"
 #include "store/cursor.h"
 #include "widgets/dialogs.h"
@@ -96,22 +95,13 @@ AttendanceDisp::AttendanceDisp(const QString& installDir, QWidget* parent) : Scr
     auto* help = new HelpLabel(this, QStringLiteral("** Attendance Detail Record **"), this);
     placeTwips(help, kSideLeft, 5160, 630, 330);
 
-    // the cursors' bound fields
-    auto hidden = [this](const QString& name, Cursor* c, const QString& field) {
-        TextBox* box = addHiddenField(name);
-        bindField(box, c, field);
-        return box;
-    };
-    hidden(QStringLiteral("txtEmployee"), m_personnel, QStringLiteral("ClockNo"));
-    m_surname = hidden(QStringLiteral("txtSurname"), m_personnel, QStringLiteral("Surname"));
-    m_firstNames = hidden(QStringLiteral("txtFirstNames"), m_personnel, QStringLiteral("FirstNames"));
-    hidden(QStringLiteral("txtThisDepartment"), m_personnel, QStringLiteral("Department"));
-    m_date = hidden(QStringLiteral("txtDate"), m_attendance, QStringLiteral("AttendanceID"));
-    m_clockNoYear = hidden(QStringLiteral("txtClockNoYear"), m_attendance, QStringLiteral("ClockNoYear"));
-    m_code = hidden(QStringLiteral("txtCode"), m_attendance, QStringLiteral("LeaveCode"));
-    m_time = hidden(QStringLiteral("txtTime"), m_attendance, QStringLiteral("Time"));
-    m_comments = hidden(QStringLiteral("txtComments"), m_attendance, QStringLiteral("Comments"));
-    hidden(QStringLiteral("txtYears"), m_years, QStringLiteral("YearID"));
+    // the fields the screen reads from its cursors' records: a table without one is
+    // reported when the screen opens
+    for (const char* field : {"ClockNo", "Surname", "FirstNames", "Department"})
+        m_personnel->requireField(QString::fromLatin1(field));
+    for (const char* field : {"AttendanceID", "ClockNoYear", "LeaveCode", "Time", "Comments"})
+        m_attendance->requireField(QString::fromLatin1(field));
+    m_years->requireField(QStringLiteral("YearID"));
 
     // the page window of the print-out: never shown
     m_reports = new Reports(this);
@@ -158,7 +148,8 @@ void AttendanceDisp::buildDetailList(QString key) {
 
     m_personnel->setIndex(QStringLiteral("ClockNo"));
     m_personnel->seek(QStringLiteral("="), clockNo);
-    m_name->setText(m_firstNames->text() + QLatin1Char(' ') + m_surname->text());
+    m_name->setText(m_personnel->text(QStringLiteral("FirstNames")) + QLatin1Char(' ') +
+                    m_personnel->text(QStringLiteral("Surname")));
 
     const QString yy = key.right(2);
     if (!AppLocale::isNumeric(yy)) return;
@@ -175,10 +166,18 @@ void AttendanceDisp::buildDetailList(QString key) {
     const QString filter = m_displayCode->text();
     QStringList lines;
     m_attendance->setIndex(QStringLiteral("AttendanceID"));
-    m_attendance->seek(QStringLiteral("="), entitlementId);
-    for (; !m_attendance->eof() && m_clockNoYear->text() == key; m_attendance->moveNext())
-        if (passesCodeFilter(m_code->text(), filter))
-            lines << detailLine(m_date->text(), m_code->text(), m_time->text(), m_comments->text());
+    {
+        Cursor::QuietWalk quiet(m_attendance);
+        m_attendance->seek(QStringLiteral("="), entitlementId);
+        for (; !m_attendance->eof() && m_attendance->text(QStringLiteral("ClockNoYear")) == key;
+             m_attendance->moveNext()) {
+            const QString code = m_attendance->text(QStringLiteral("LeaveCode"));
+            if (passesCodeFilter(code, filter))
+                lines << detailLine(m_attendance->text(QStringLiteral("AttendanceID")), code,
+                                    m_attendance->text(QStringLiteral("Time")),
+                                    m_attendance->text(QStringLiteral("Comments")));
+        }
+    }
     for (int i = 0; i < kFillerLines; ++i)
         lines << fillerLine();
     m_batches->addItems(lines);

@@ -52,14 +52,5 @@ private:
     QPushButton* m_print;        // cmdPrintScreen
     SortedComboBox* m_employees; // lstEmployee
 
-    // bound fields
-    TextBox* m_surname;     // txtSurname
-    TextBox* m_firstNames;  // txtFirstNames
-    TextBox* m_date;        // txtDate = AttendanceID
-    TextBox* m_clockNoYear; // txtClockNoYear
-    TextBox* m_code;        // txtCode = LeaveCode
-    TextBox* m_time;        // txtTime
-    TextBox* m_comments;    // txtComments
-
     Reports* m_reports;
 };

@@ -326,11 +326,13 @@ void Personnel::activate() {
 void Personnel::fillEmployeeList() {
     m_employees->clear();
     if (m_personnel->eof()) return;
+    QStringList items;
     Cursor::QuietWalk quiet(m_personnel);
     for (m_personnel->moveFirst(); !m_personnel->eof(); m_personnel->moveNext())
-        m_employees->addItem(employeeItem(m_personnel->text(QStringLiteral("Surname")),
-                                          m_personnel->text(QStringLiteral("FirstNames")),
-                                          m_personnel->text(QStringLiteral("ClockNo"))));
+        items << employeeItem(m_personnel->text(QStringLiteral("Surname")),
+                              m_personnel->text(QStringLiteral("FirstNames")),
+                              m_personnel->text(QStringLiteral("ClockNo")));
+    m_employees->addItems(items);
 }
 
 void Personnel::showBannerIfEmpty() {

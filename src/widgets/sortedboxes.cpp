@@ -2,6 +2,8 @@
 
 #include <QScrollBar>
 
+#include <algorithm>
+
 namespace {
 // The place of a new item: after every item that does not sort after it.
 template <class Box> int insertPosition(const Box* box, const QString& text) {
@@ -15,6 +17,12 @@ template <class Box> int insertPosition(const Box* box, const QString& text) {
     }
     return low;
 }
+// The items in the order addItem would give them one by one in an empty box: items
+// that compare equal stay in the order they come.
+QStringList sortedItems(QStringList texts) {
+    std::stable_sort(texts.begin(), texts.end(), sortsBefore);
+    return texts;
+}
 } // namespace
 
 SortedComboBox::SortedComboBox(QWidget* parent, bool sorted) : QComboBox(parent), m_sorted(sorted) {
@@ -26,6 +34,15 @@ void SortedComboBox::addItem(const QString& text) {
         insertItem(insertPosition(this, text), text);
     else
         QComboBox::addItem(text);
+}
+
+void SortedComboBox::addItems(const QStringList& texts) {
+    if (m_sorted && count() > 0) {
+        for (const QString& text : texts)
+            addItem(text);
+        return;
+    }
+    QComboBox::addItems(m_sorted ? sortedItems(texts) : texts);
 }
 
 SortedListBox::SortedListBox(QWidget* parent, bool sorted) : QListWidget(parent), m_sorted(sorted) {}
@@ -46,4 +63,13 @@ void SortedListBox::setTopIndex(int index) {
 int SortedListBox::topIndex() const {
     const QModelIndex top = indexAt(QPoint(1, 1));
     return top.isValid() ? top.row() : 0;
+}
+
+void SortedListBox::addItems(const QStringList& texts) {
+    if (m_sorted && count() > 0) {
+        for (const QString& text : texts)
+            addItem(text);
+        return;
+    }
+    QListWidget::addItems(m_sorted ? sortedItems(texts) : texts);
 }

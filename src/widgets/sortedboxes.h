@@ -12,6 +12,8 @@ class SortedComboBox : public QComboBox {
 public:
     explicit SortedComboBox(QWidget* parent = nullptr, bool sorted = true);
     void addItem(const QString& text);
+    // Adds the items as addItem would one by one, in one change of the list.
+    void addItems(const QStringList& texts);
     // The item's text; empty past the last item.
     QString list(int index) const { return index >= 0 && index < count() ? itemText(index) : QString(); }
 
@@ -25,6 +27,8 @@ class SortedListBox : public QListWidget {
 public:
     explicit SortedListBox(QWidget* parent = nullptr, bool sorted = true);
     void addItem(const QString& text);
+    // Adds the items as addItem would one by one, in one change of the list.
+    void addItems(const QStringList& texts);
     QString list(int index) const { return index >= 0 && index < count() ? item(index)->text() : QString(); }
     // Scrolls so that the item is at the top, as far as the list can scroll.
     void setTopIndex(int index);

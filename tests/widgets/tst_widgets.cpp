@@ -324,6 +324,25 @@ void TstWidgets::sortedBoxesIgnoreCase() {
         items << combo.list(i);
     QCOMPARE(items, (QStringList{"  | 7", "A", "a", "b", "c"}));
     QCOMPARE(combo.list(99), QString());
+
+    // a whole list at once lands as item by item would, into an empty box or a filled one
+    auto listed = [](auto& box) {
+        QStringList shown;
+        for (int i = 0; i < box.count(); ++i)
+            shown << box.list(i);
+        return shown;
+    };
+    SortedComboBox many;
+    many.addItems({"b", "A", "c", "B", "a"});
+    QCOMPARE(listed(many), (QStringList{"A", "a", "b", "B", "c"}));
+    many.addItems({"a", "C"});
+    QCOMPARE(listed(many), (QStringList{"A", "a", "a", "b", "B", "c", "C"}));
+    SortedListBox list;
+    list.addItems({"b", "A", "c", "B", "a"});
+    QCOMPARE(listed(list), (QStringList{"A", "a", "b", "B", "c"}));
+    SortedListBox unsorted(nullptr, false);
+    unsorted.addItems({"b", "A"});
+    QCOMPARE(listed(unsorted), (QStringList{"b", "A"}));
 }
 
 void TstWidgets::printingPutsEachWindowOnAPage() {
