@@ -19,6 +19,7 @@
 #include "widgets/textbox.h"
 #include "settings/settings.h"
 #include "setup.h"
+#include "store/sqlitehandle.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -34,6 +35,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -62,19 +64,23 @@ long peakMemoryMiB() {
     return usage.ru_maxrss / 1024;
 }
 
+// The floor's own connection to a file, with the plain engine.
 struct Db {
-    sqlite3* handle = nullptr;
+    Sqlite::Db handle;
+    std::vector<Sqlite::Statement> statements; // after the handle: finalized first
     explicit Db(const QString& path) {
-        sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE, nullptr);
+        QString error;
+        handle = Sqlite::open(path, SQLITE_OPEN_READWRITE, &error);
+        if (!handle) std::fprintf(stderr, "floor: %s\n", qPrintable(error));
     }
-    ~Db() { sqlite3_close(handle); }
+    // A statement owned by the connection's object, finalized before it closes.
     sqlite3_stmt* prepare(const char* sql) {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(handle, sql, -1, &stmt, nullptr) != SQLITE_OK)
-            std::fprintf(stderr, "floor: %s\n", sqlite3_errmsg(handle));
-        return stmt;
+        QString error;
+        statements.push_back(Sqlite::prepare(handle.get(), QString::fromUtf8(sql), &error));
+        if (!statements.back()) std::fprintf(stderr, "floor: %s\n", qPrintable(error));
+        return statements.back().get();
     }
-    void exec(const char* sql) { sqlite3_exec(handle, sql, nullptr, nullptr, nullptr); }
+    void exec(const char* sql) { sqlite3_exec(handle.get(), sql, nullptr, nullptr, nullptr); }
 };
 
 void bindText(sqlite3_stmt* stmt, int index, const QString& text) {
@@ -120,7 +126,6 @@ QList<Result> measure(const BenchData::Size& size, int runs) {
         sqlite3_stmt* count = db.prepare("SELECT count(*) FROM Attendance");
         sqlite3_step(count);
         const qint64 n = sqlite3_column_int64(count, 0);
-        sqlite3_finalize(count);
         return n;
     }();
     std::printf("\n%s: %d employees, %d years, %lld attendance entries, generated in %.1f s\n",
@@ -154,8 +159,6 @@ QList<Result> measure(const BenchData::Size& size, int runs) {
             bindText(entriesOf, 1, clock + QLatin1Char('/') + yy);
             stepAll(entriesOf);
         });
-        sqlite3_finalize(entriesOf);
-        sqlite3_finalize(profile);
     }
     results << load;
 
@@ -176,7 +179,6 @@ QList<Result> measure(const BenchData::Size& size, int runs) {
             bindText(range, 2, prefix + QLatin1Char('0'));
             stepAll(range);
         });
-        sqlite3_finalize(range);
     }
     results << list;
 
@@ -220,8 +222,6 @@ QList<Result> measure(const BenchData::Size& size, int runs) {
                 }
             floorAtt.exec("COMMIT");
         });
-        sqlite3_finalize(profile);
-        sqlite3_finalize(put);
     }
     results << amend;
 
@@ -238,7 +238,6 @@ QList<Result> measure(const BenchData::Size& size, int runs) {
         sqlite3_stmt* attach = floorAtt.prepare("ATTACH DATABASE ?1 AS pers");
         bindText(attach, 1, pers);
         sqlite3_step(attach);
-        sqlite3_finalize(attach);
         sqlite3_stmt* all = floorAtt.prepare(
             "SELECT a.ClockNoYear, a.AttendanceID, p.FirstNames, p.Surname, p.Department, a.Comments, "
             "a.LeaveCode, "
@@ -261,7 +260,6 @@ QList<Result> measure(const BenchData::Size& size, int runs) {
             sqlite3_reset(all);
             file.commit();
         });
-        sqlite3_finalize(all);
         floorAtt.exec("DETACH DATABASE pers");
     }
     results << exported;
@@ -292,8 +290,6 @@ QList<Result> measure(const BenchData::Size& size, int runs) {
             bindText(entriesOf, 1, employeeYear(0).first + QLatin1Char('/') + years.last());
             stepAll(entriesOf);
         });
-        for (sqlite3_stmt* s : {employees, departments, absence, yearList, profile, entriesOf})
-            sqlite3_finalize(s);
     }
     results << activate;
 
