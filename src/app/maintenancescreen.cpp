@@ -31,8 +31,8 @@ MaintenanceScreen::MaintenanceScreen(const QString& installDir, const QString& h
 }
 
 void MaintenanceScreen::activate() {
-    m_personnel->setText(Settings::readFirstLine(installDir(), Settings::kPersonnelPos));
-    m_attendance->setText(Settings::readFirstLine(installDir(), Settings::kAttendancePos));
+    m_personnel->setText(Settings::databasePath(installDir(), Settings::kPersonnelPos));
+    m_attendance->setText(Settings::databasePath(installDir(), Settings::kAttendancePos));
 }
 
 QString MaintenanceScreen::personnelPath() const {

@@ -290,8 +290,8 @@ void Personnel::activate() {
             return false;
         }
     };
-    const QString personnelPath = Settings::readFirstLine(installDir(), Settings::kPersonnelPos);
-    const QString attendancePath = Settings::readFirstLine(installDir(), Settings::kAttendancePos);
+    const QString personnelPath = Settings::databasePath(installDir(), Settings::kPersonnelPos);
+    const QString attendancePath = Settings::databasePath(installDir(), Settings::kAttendancePos);
     const bool personnelOpen = open(m_personnel, personnelPath, attendancePath);
     open(m_personnelFind, personnelPath, attendancePath);
     const bool departmentOpen = open(m_department, attendancePath, personnelPath);

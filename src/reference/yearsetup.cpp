@@ -128,7 +128,7 @@ YearSetup::YearSetup(const QString& installDir) : Screen(installDir) {
 }
 
 void YearSetup::activate() {
-    Cursor::openAll({m_years, m_yearsFind}, Settings::readFirstLine(installDir(), Settings::kAttendancePos));
+    Cursor::openAll({m_years, m_yearsFind}, Settings::databasePath(installDir(), Settings::kAttendancePos));
     // the years go in the order of their two digits
     m_years->setIndex(kYearIndex);
     m_years->moveLast();

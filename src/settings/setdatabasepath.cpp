@@ -49,8 +49,8 @@ SetDatabasePath::SetDatabasePath(const QString& installDir) : Screen(installDir)
 }
 
 void SetDatabasePath::activate() {
-    m_attendancePath->setText(Settings::readFirstLine(installDir(), Settings::kAttendancePos));
-    m_personnelPath->setText(Settings::readFirstLine(installDir(), Settings::kPersonnelPos));
+    m_attendancePath->setText(Settings::databasePath(installDir(), Settings::kAttendancePos));
+    m_personnelPath->setText(Settings::databasePath(installDir(), Settings::kPersonnelPos));
     // a path longer than the label shows in full when the pointer rests on it
     m_attendancePath->setToolTip(m_attendancePath->text());
     m_personnelPath->setToolTip(m_personnelPath->text());

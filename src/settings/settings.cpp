@@ -35,6 +35,12 @@ QString readFirstLine(const QString& installDir, const QString& file) {
     return {};
 }
 
+QString databasePath(const QString& installDir, const QString& posFile) {
+    const QString line = readFirstLine(installDir, posFile);
+    if (line.isEmpty() || QDir::isAbsolutePath(line)) return line;
+    return QDir::cleanPath(QDir(installDir).absoluteFilePath(line));
+}
+
 QStringList readAllLines(const QString& installDir, const QString& file) {
     const QString where = path(installDir, file);
     const bool help = file == kHelpText;

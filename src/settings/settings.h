@@ -33,6 +33,10 @@ inline constexpr int kMaxHelpLine = 1000;
 
 QString readFirstLine(const QString& installDir, const QString& file);
 QStringList readAllLines(const QString& installDir, const QString& file);
+// The database file a path file (PersonnelPos.ini, AttendancePos.ini) names, as a full
+// path: a path that is not absolute is read relative to the installation folder, so that
+// a folder that moves, with its files, keeps working. Empty when the file names none.
+QString databasePath(const QString& installDir, const QString& posFile);
 // The problems noted by reads since the last call, each once; the screens show them.
 QStringList takeProblems();
 // Replaces the file with one line ended by CR LF.

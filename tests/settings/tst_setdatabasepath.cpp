@@ -7,6 +7,8 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -38,6 +40,8 @@ private slots:
     void pathTheSettingsCannotHoldIsRefused_data();
     void pathTheSettingsCannotHoldIsRefused();
     void unwritableSettingsFileIsReported();
+    void relativePathsAreReadFromTheInstallationFolder_data();
+    void relativePathsAreReadFromTheInstallationFolder();
 };
 
 void TstSetDatabasePath::cancelChangesNothing_data() {
@@ -177,6 +181,64 @@ void TstSetDatabasePath::unwritableSettingsFileIsReported() {
     QVERIFY(Dialogs::records().last().prompt.startsWith("The path could not be written to PersonnelPos.ini"));
     QCOMPARE(child<QLabel>(screen, "lblPersonnelPath")->text(), QString());
     QVERIFY(QFileInfo(install.path("PersonnelPos.ini")).isDir());
+}
+
+// A path file that names its database without a folder, or relative to the installation
+// folder, still finds it when the folder moves: the screens open it and show its full path.
+void TstSetDatabasePath::relativePathsAreReadFromTheInstallationFolder_data() {
+    QTest::addColumn<QString>("personnelLine");
+    QTest::addColumn<QString>("attendanceLine");
+    QTest::newRow("bare names") << "Personnel.mdb"
+                                << "Attendance.mdb";
+    QTest::newRow("in a subfolder") << "Data/Personnel.mdb"
+                                    << "./Data/../Data/Attendance.mdb";
+}
+
+void TstSetDatabasePath::relativePathsAreReadFromTheInstallationFolder() {
+    QFETCH(QString, personnelLine);
+    QFETCH(QString, attendanceLine);
+    TestInstall install;
+    for (const QString& db : {install.personnelDb(), install.attendanceDb()}) // the record and its mirror
+        exec(db, "INSERT INTO Personnel (ClockNo, Surname) VALUES ('7', 'Moved')");
+    // the files where the lines say, the folder itself moved to a new name
+    QDir dir(install.dir());
+    for (const auto& [line, file] : {std::pair{personnelLine, QStringLiteral("Personnel.mdb")},
+                                     std::pair{attendanceLine, QStringLiteral("Attendance.mdb")}}) {
+        const QString target = QDir::cleanPath(dir.absoluteFilePath(line));
+        QVERIFY(dir.mkpath(QFileInfo(target).path()));
+        if (target != dir.absoluteFilePath(file)) QVERIFY(QFile::rename(dir.absoluteFilePath(file), target));
+    }
+    writeBytes(install.path("PersonnelPos.ini"), personnelLine.toUtf8() + "\r\n");
+    writeBytes(install.path("AttendancePos.ini"), attendanceLine.toUtf8() + "\r\n");
+    const QString moved = install.dir() + "-moved";
+    QVERIFY(QDir().rename(install.dir(), moved));
+    struct MoveBack {
+        QString from, to;
+        ~MoveBack() { QDir().rename(from, to); }
+    } moveBack{moved, install.dir()};
+
+    PersonnelMenu menu(moved);
+    QVERIFY(showActive(&menu));
+    Screen* paths = openFromMenu(menu);
+    QVERIFY(paths);
+    QCOMPARE(child<QLabel>(paths, "lblPersonnelPath")->text(),
+             QDir::cleanPath(QDir(moved).absoluteFilePath(personnelLine)));
+    QCOMPARE(child<QLabel>(paths, "lblAttendancePath")->text(),
+             QDir::cleanPath(QDir(moved).absoluteFilePath(attendanceLine)));
+    paths->close();
+
+    menuAction(&menu, "mnuPersonnelRecords")->trigger();
+    Screen* personnel = ScreenRegistry::find("Personnel");
+    QVERIFY(personnel && QTest::qWaitForWindowActive(personnel));
+    QCOMPARE(child<QLineEdit>(personnel, "txtSurname")->text(), QStringLiteral("Moved"));
+    QVERIFY(Dialogs::records().isEmpty());
+    personnel->close();
+    menuAction(&menu, "mnuAttendanceRecords")->trigger();
+    Screen* attendance = ScreenRegistry::find("Attendance");
+    QVERIFY(attendance && QTest::qWaitForWindowActive(attendance));
+    QCOMPARE(child<QComboBox>(attendance, "lstEmployee")->count(), 1);
+    QVERIFY(Dialogs::records().isEmpty());
+    attendance->close();
 }
 
 QTEST_MAIN(TstSetDatabasePath)
