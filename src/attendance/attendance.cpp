@@ -1,19 +1,19 @@
 #include "attendance/attendance.h"
 
-#include "personnel/picklist.h"
 #include "core/applocale.h"
+#include "core/exportfile.h"
+#include "personnel/picklist.h"
+#include "reference/referencerules.h"
+#include "settings/settings.h"
+#include "store/cursor.h"
 #include "widgets/binding.h"
 #include "widgets/cellfont.h"
 #include "widgets/columnruler.h"
-#include "store/cursor.h"
 #include "widgets/dialogs.h"
 #include "widgets/exportdialog.h"
-#include "core/exportfile.h"
 #include "widgets/helplabel.h"
 #include "widgets/sortedboxes.h"
 #include "widgets/textbox.h"
-#include "reference/referencerules.h"
-#include "settings/settings.h"
 
 #include <QCheckBox>
 #include <QHash>
@@ -38,6 +38,20 @@ constexpr int kLineTop = 1080;
 constexpr int kLinePitch = 240;
 constexpr int kLineWidth = 7455;
 constexpr int kLineHeight = 285;
+
+// The fields of the attendance table that the screen reads and writes.
+const QString kAttendanceId = QStringLiteral("AttendanceID");
+const QString kClockNoYear = QStringLiteral("ClockNoYear");
+const QString kYear = QStringLiteral("Year");
+const QString kLeaveCode = QStringLiteral("LeaveCode");
+const QString kTime = QStringLiteral("Time");
+const QString kComments = QStringLiteral("Comments");
+
+// Writes a field of the cursor's record as a bound field would: a text other than the
+// one the record holds becomes pending, the same text changes nothing.
+void putField(Cursor* cursor, const QString& field, const QString& text) {
+    if (cursor->text(field) != text) cursor->setText(field, text);
+}
 
 } // namespace
 
@@ -91,10 +105,17 @@ Attendance::Attendance(const QString& installDir, QWidget* parent) : Screen(inst
     m_personnel = addCursor(QStringLiteral("Personnel"), QStringLiteral("datPersonnel"));
     m_personnelFind = addCursor(QStringLiteral("Personnel"), QStringLiteral("datPersonnelFind"));
 
-    const QFont courier = cellFont();
+    buildFigures();
+    buildCalendar();
+    buildEntryRow();
+    buildMirrors();
+    bindFields();
+    connectHandlers();
+}
 
-    // the employee-year on show and the holiday figures, in two rows laid out from the
-    // left, each caption as wide as its text
+// The employee-year on show and the holiday figures, in two rows laid out from the left,
+// each caption as wide as its text.
+void Attendance::buildFigures() {
     constexpr int rowHeight1 = 21, gap1 = 6;
     int x = 8;
     auto flow = [&](QWidget* w, int top, int width) {
@@ -111,7 +132,7 @@ Attendance::Attendance(const QString& installDir, QWidget* parent) : Screen(inst
     m_attendanceKey = new TextBox(this);
     m_attendanceKey->setObjectName(QStringLiteral("txtAttendancex"));
     m_attendanceKey->setReadOnly(true);
-    m_attendanceKey->setFont(courier);
+    m_attendanceKey->setFont(cellFont());
     flow(m_attendanceKey, row1, 18 * 8 + 8); // a clock number of 15, "/" and the year
     caption(QStringLiteral("Employee Name Search"), row1);
     m_employees = new SortedComboBox(this);
@@ -146,8 +167,11 @@ Attendance::Attendance(const QString& installDir, QWidget* parent) : Screen(inst
         figure->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         figure->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     }
+}
 
-    // the twelve months: profile lines under display lines, month names at the left
+// The twelve months: profile lines under display lines, month names at the left, the
+// day ruler above.
+void Attendance::buildCalendar() {
     for (int m = 0; m < 12; ++m) {
         const int top = kLineTop + kLinePitch * m;
         const int labelLeft = m == 11 ? 120 : 240;
@@ -158,15 +182,12 @@ Attendance::Attendance(const QString& installDir, QWidget* parent) : Screen(inst
         profile->setFont(cellFont(true));
         profile->setEnabled(false);
         placeTwips(profile, kLineLeft, top, kLineWidth, kLineHeight);
-        bindField(profile, m_years, monthField(m + 1));
         m_profileLines.append(profile);
 
         auto* line = new DayLine(this);
         line->setObjectName(QStringLiteral("txt") + monthField(m + 1) + QLatin1Char('x'));
         placeTwips(line, kLineLeft, top, kLineWidth, kLineHeight);
         line->hide();
-        const int month = m + 1;
-        connect(line, &DayLine::clicked, this, [this, month] { runHandler([&] { lineClicked(month); }); });
         m_lines.append(line);
     }
     auto* ruler = new ColumnRuler(this);
@@ -176,9 +197,12 @@ Attendance::Attendance(const QString& installDir, QWidget* parent) : Screen(inst
     // column starts half a character before the line's first cell
     const DayLine* first = m_lines.first();
     ruler->setCellsLeft(first->x() - ruler->x() + first->textLeft() - kCellCharWidth / 2);
+}
 
-    // the entry row: each control under its word of the header
-    // (the header's first word stands over the code list, which starts under the lines)
+// The entry row: the dates, each control under its word of the header (the header's
+// first word stands over the code list, which starts under the lines), the buttons, the
+// export's progress, the year and Help.
+void Attendance::buildEntryRow() {
     const QFontMetrics headerMetrics(font());
     auto wordX = [&](const QString& word) {
         return headerMetrics.horizontalAdvance(kEntryHeader.left(kEntryHeader.indexOf(word))) * 15;
@@ -221,6 +245,7 @@ Attendance::Attendance(const QString& installDir, QWidget* parent) : Screen(inst
     m_dateTo = new TextBox(this);
     m_dateTo->setObjectName(QStringLiteral("txtDateTo"));
     placeTwips(m_dateTo, 570, buttonTop, 720, rowHeight);
+    const QFont courier = cellFont();
     for (TextBox* date : {m_dateFrom, m_dateTo}) {
         date->setTypingLimit(5);
         date->setToolTip(QStringLiteral("Date D/M"));
@@ -255,43 +280,40 @@ Attendance::Attendance(const QString& installDir, QWidget* parent) : Screen(inst
 
     auto* help = new HelpLabel(this, QStringLiteral("** Attendance Record **"), this);
     placeTwips(help, 8460, buttonTop, 630, rowHeight);
+}
 
-    // working copies and the bound fields of the cursors
-    m_attId = addHiddenField(QStringLiteral("txtAttId"));
-    m_clockNoYear = addHiddenField(QStringLiteral("txtClockNoYear"));
-    m_year = addHiddenField(QStringLiteral("txtYear"));
-    m_codex = addHiddenField(QStringLiteral("txtCodex"));
-    m_hoursLeavex = addHiddenField(QStringLiteral("txtHoursLeavex"));
-    m_commentx = addHiddenField(QStringLiteral("txtCommentx"));
-    bindField(m_attId, m_attendance, QStringLiteral("AttendanceID"));
-    bindField(m_clockNoYear, m_attendance, QStringLiteral("ClockNoYear"));
-    bindField(m_year, m_attendance, QStringLiteral("Year"));
-    bindField(m_codex, m_attendance, QStringLiteral("LeaveCode"));
-    bindField(m_hoursLeavex, m_attendance, QStringLiteral("Time"));
-    bindField(m_commentx, m_attendance, QStringLiteral("Comments"));
+// Hidden controls that show parts of the model under the names other code reads them by.
+void Attendance::buildMirrors() {
+    m_yearField = addHiddenField(QStringLiteral("txtYearx"));
+    m_entitlementCopyField = addHiddenField(QStringLiteral("txtHolidayThisYrx"));
+    m_codeField = addHiddenField(QStringLiteral("txtCode"));
+    m_dateEnterBox = new QCheckBox(this);
+    m_dateEnterBox->setObjectName(QStringLiteral("chkDateEnter"));
+    m_dateEnterBox->hide();
+}
 
-    bindField(addHiddenField(QStringLiteral("txtThisCode")), m_absenceCodes, QStringLiteral("Code"));
-    bindField(addHiddenField(QStringLiteral("txtLeaveDescx")), m_absenceCodes, QStringLiteral("Description"));
+void Attendance::bindFields() {
+    // the profile lines show the Years record of the year on show
+    for (int m = 0; m < 12; ++m)
+        bindField(m_profileLines[m], m_years, monthField(m + 1));
+    // every field the screen reads or writes through its cursors: a table without one is
+    // reported when the screen opens
+    for (const QString& field : {kAttendanceId, kClockNoYear, kYear, kLeaveCode, kTime, kComments})
+        m_attendance->requireField(field);
+    m_absenceCodes->requireField(QStringLiteral("Code"));
+    m_absenceCodes->requireField(QStringLiteral("Description"));
+    m_years->requireField(QStringLiteral("YearID"));
+    for (const QString& field : {QStringLiteral("ClockNo"), QStringLiteral("Surname"),
+                                 QStringLiteral("FirstNames"), QStringLiteral("Department")})
+        m_personnel->requireField(field);
+}
 
-    bindField(addHiddenField(QStringLiteral("txtAttendanceID")), m_years, QStringLiteral("YearID"));
-    m_yearsId = addHiddenField(QStringLiteral("txtYears"));
-    bindField(m_yearsId, m_years, QStringLiteral("YearID"));
-
-    bindField(addHiddenField(QStringLiteral("txtEmployee")), m_personnel, QStringLiteral("ClockNo"));
-    m_surname = addHiddenField(QStringLiteral("txtSurName"));
-    m_firstNames = addHiddenField(QStringLiteral("txtFirstNames"));
-    bindField(m_surname, m_personnel, QStringLiteral("Surname"));
-    bindField(m_firstNames, m_personnel, QStringLiteral("FirstNames"));
-    bindField(addHiddenField(QStringLiteral("txtThisDepartment")), m_personnel, QStringLiteral("Department"));
-
-    m_yearx = addHiddenField(QStringLiteral("txtYearx"));
-    m_entitlementx = addHiddenField(QStringLiteral("txtHolidayThisYrx"));
-    m_code = addHiddenField(QStringLiteral("txtCode"));
-    m_dateEnter = new QCheckBox(this);
-    m_dateEnter->setObjectName(QStringLiteral("chkDateEnter"));
-    m_dateEnter->hide();
-
-    // handlers
+void Attendance::connectHandlers() {
+    for (int m = 0; m < 12; ++m) {
+        const int month = m + 1;
+        connect(m_lines[m], &DayLine::clicked, this,
+                [this, month] { runHandler([&] { lineClicked(month); }); });
+    }
     connect(m_employees, &QComboBox::activated, this,
             [this](int i) { runHandler([&] { employeeChosen(i); }); });
     connect(m_yearList, &QComboBox::activated, this, [this](int i) { runHandler([&] { yearChosen(i); }); });
@@ -323,7 +345,7 @@ void Attendance::activate() {
         profile->setEnabled(false);
     for (DayLine* line : std::as_const(m_lines))
         line->hide();
-    for (QWidget* w : {static_cast<QWidget*>(m_code), static_cast<QWidget*>(m_hoursLeave),
+    for (QWidget* w : {static_cast<QWidget*>(m_codeField), static_cast<QWidget*>(m_hoursLeave),
                        static_cast<QWidget*>(m_comment), static_cast<QWidget*>(m_dateTo),
                        static_cast<QWidget*>(m_dateFrom)})
         w->setEnabled(false);
@@ -349,57 +371,67 @@ void Attendance::activate() {
 
     m_yearList->clear();
     if (m_years->isEmpty()) return;
-    for (m_years->moveFirst(); !m_years->eof(); m_years->moveNext())
-        m_yearList->addItem(m_years->text(QStringLiteral("YearID")));
+    {
+        // the profile lines are not laid out for every year listed
+        Cursor::QuietWalk quiet(m_years);
+        for (m_years->moveFirst(); !m_years->eof(); m_years->moveNext())
+            m_yearList->addItem(m_years->text(QStringLiteral("YearID")));
+    }
     m_yearList->setCurrentIndex(-1);
     m_years->refresh();
 }
 
-// --- loading an employee-year --------------------------------------------------------
+// --- the model on show ---------------------------------------------------------------
 
-YearCalendar Attendance::calendar() const {
-    YearCalendar c;
-    for (int m = 0; m < 12; ++m)
-        c.lines[m] = m_lines[m]->text();
-    c.entitlement = m_entitlement->text();
-    c.taken = m_taken->text();
-    c.outstanding = m_outstanding->text();
-    c.entitlementCopy = m_entitlementx->text();
-    c.hoursLeave = m_hoursLeave->text();
-    return c;
+void Attendance::showKey() {
+    m_attendanceKey->setText(m_key);
+    m_yearField->setText(m_yy);
 }
 
-void Attendance::showCalendar(const YearCalendar& c) {
+void Attendance::showYear() {
+    showKey();
     for (int m = 0; m < 12; ++m) {
-        m_lines[m]->setText(c.lines[m]);
+        m_lines[m]->setText(m_calendar.lines[m]);
         m_lines[m]->setCursorPosition(0);
     }
-    m_entitlement->setText(c.entitlement);
-    m_taken->setText(c.taken);
-    m_outstanding->setText(c.outstanding);
-    m_entitlementx->setText(c.entitlementCopy);
-    m_hoursLeave->setText(c.hoursLeave);
+    m_entitlement->setText(m_calendar.entitlement);
+    m_taken->setText(m_calendar.taken);
+    m_outstanding->setText(m_calendar.outstanding);
+    m_entitlementCopyField->setText(m_calendar.entitlementCopy);
+    m_hoursLeave->setText(m_calendar.hoursLeave);
 }
+
+void Attendance::setEntryCode(const QString& code) {
+    m_entryCode = code;
+    m_codeField->setText(code);
+}
+
+void Attendance::setDateEnter(bool toDateNext) {
+    m_dateEnter = toDateNext;
+    m_dateEnterBox->setChecked(toDateNext);
+}
+
+// --- loading an employee-year --------------------------------------------------------
 
 void Attendance::loadYearData(QString key) {
     m_dateFrom->clear();
     m_dateTo->clear();
-    m_code->clear();
+    setEntryCode(QString());
     m_comment->clear();
     YearCalendar cal; // figures 0, no entitlement copy, no hours
 
     if (!key.contains(QLatin1Char('/'))) key += QLatin1Char('/') + m_thisYear->text();
-    m_attendanceKey->setText(key);
+    m_key = key;
+    m_yy = yearOfYearKey(key);
+    showKey();
     const QString clockNo = clockNoOfYearKey(key);
-    const QString yy = yearOfYearKey(key);
-    m_yearx->setText(yy);
     for (TextBox* profile : std::as_const(m_profileLines))
         profile->setEnabled(false);
     for (DayLine* line : std::as_const(m_lines)) {
         line->show();
         line->raise();
     }
-    for (QWidget* w : {static_cast<QWidget*>(m_code), static_cast<QWidget*>(m_hoursLeave),
+    for (QWidget* w : {static_cast<QWidget*>(m_codeField), static_cast<QWidget*>(m_hoursLeave),
                        static_cast<QWidget*>(m_comment), static_cast<QWidget*>(m_dateTo),
                        static_cast<QWidget*>(m_dateFrom)})
         w->setEnabled(true);
@@ -407,17 +439,17 @@ void Attendance::loadYearData(QString key) {
     // the year's profile; a year without one starts from blank lines (a year without
     // an employee gets a profile record of its own, as the year setup would)
     m_years->setIndex(QStringLiteral("YearID"));
-    m_years->seek(QStringLiteral("="), yy);
+    m_years->seek(QStringLiteral("="), m_yy);
     bool haveProfile = !m_years->noMatch();
     if (!haveProfile && clockNo.isEmpty() &&
-        ReferenceRules::checkYear(yy) == ReferenceRules::YearInput::Valid) {
+        ReferenceRules::checkYear(m_yy) == ReferenceRules::YearInput::Valid) {
         m_years->addNew();
-        m_yearsId->setText(yy);
-        m_years->seek(QStringLiteral("="), yy);
+        putField(m_years, QStringLiteral("YearID"), m_yy);
+        m_years->seek(QStringLiteral("="), m_yy);
         haveProfile = !m_years->noMatch();
     }
     for (int m = 0; m < 12; ++m)
-        cal.lines[m] = haveProfile ? m_profileLines[m]->text() : blankLine();
+        cal.lines[m] = haveProfile ? m_years->text(monthField(m + 1)) : blankLine();
 
     if (!clockNo.isEmpty()) {
         m_personnel->setIndex(QStringLiteral("ClockNo"));
@@ -425,30 +457,36 @@ void Attendance::loadYearData(QString key) {
         if (m_personnel->noMatch()) {
             m_name->clear();
             m_ammend->setEnabled(false);
-            showCalendar(cal);
+            m_calendar = cal;
+            showYear();
             Dialogs::error(QStringLiteral("Clock Number entered is Invalid"));
             return;
         }
-        m_name->setText(m_firstNames->text() + QLatin1Char(' ') + m_surname->text());
+        m_name->setText(m_personnel->text(QStringLiteral("FirstNames")) + QLatin1Char(' ') +
+                        m_personnel->text(QStringLiteral("Surname")));
         m_ammend->setEnabled(true);
 
         // the entries of this employee-year only: one seek, then a walk while the key holds
         m_attendanceFind->setIndex(QStringLiteral("ClockNoYear"));
         m_attendanceFind->seek(QStringLiteral("="), key);
         if (!m_attendanceFind->noMatch()) {
+            Cursor::QuietWalk quiet(m_attendance);
             m_attendance->setIndex(QStringLiteral("ClockNoYear"));
             m_attendance->seek(QStringLiteral("="), key);
-            while (!m_attendance->eof() && m_clockNoYear->text() == key) {
-                Entry entry{m_attId->text(), m_codex->text(), m_hoursLeavex->text()};
-                if (insertLineData(cal, entry)) m_hoursLeavex->setText(entry.time); // stored on the next move
+            while (!m_attendance->eof() && m_attendance->text(kClockNoYear) == key) {
+                Entry entry{m_attendance->text(kAttendanceId), m_attendance->text(kLeaveCode),
+                            m_attendance->text(kTime)};
+                if (insertLineData(cal, entry))
+                    putField(m_attendance, kTime, entry.time); // stored on the next move
                 m_attendance->moveNext();
             }
         } else {
             m_attendance->refresh();
         }
     }
-    showCalendar(cal);
-    m_code->setText(m_codes->currentText().left(1));
+    m_calendar = cal;
+    showYear();
+    setEntryCode(m_codes->currentText().left(1));
 }
 
 void Attendance::employeeChosen(int index) {
@@ -481,24 +519,22 @@ void Attendance::validateDateFrom(bool& cancel) {
     const QString text = m_dateFrom->text();
     if (text.isEmpty() || dateRefused(m_dateFrom, cancel)) return;
     const DayMonth date = dayMonth(text);
-    const QString line = (m_lines[date.month - 1]->text() + QStringLiteral("      ")).left(kLineLength);
+    const QString line = (m_calendar.lines[date.month - 1] + QStringLiteral("      ")).left(kLineLength);
     const QString shown = line.mid(2 * date.day - 2, 1);
     if (shown.isEmpty() || shown == QLatin1String(" ") || shown == kClosed) return;
 
     // the day holds an entry (or "%" for one removed since the load): fill the entry row
-    m_code->setText(shown);
-    const QString key = m_attendanceKey->text();
+    setEntryCode(shown);
     m_attendance->setIndex(QStringLiteral("AttendanceID"));
-    m_attendance->seek(QStringLiteral("="),
-                       entryKey(clockNoOfYearKey(key), yearOfYearKey(key), date.month, date.day));
+    m_attendance->seek(QStringLiteral("="), entryKey(clockNoOfYearKey(m_key), m_yy, date.month, date.day));
     if (m_attendance->noMatch()) {
         // the entry is gone: the cell's own character stays as the code
         m_comment->clear();
         m_hoursLeave->clear();
     } else {
-        m_comment->setText(m_commentx->text());
-        m_hoursLeave->setText(m_hoursLeavex->text());
-        m_code->setText(m_codex->text());
+        m_comment->setText(m_attendance->text(kComments));
+        m_hoursLeave->setText(m_attendance->text(kTime));
+        setEntryCode(m_attendance->text(kLeaveCode));
     }
     m_attendance->moveFirst();
 }
@@ -512,19 +548,19 @@ void Attendance::validateDateTo(bool& cancel) {
 void Attendance::lineClicked(int month) {
     const int day = dayOfCaret(m_lines[month - 1]->cursorPosition());
     const QString date = QString::number(day) + QLatin1Char('/') + QString::number(month);
-    if (!m_dateEnter->isChecked()) {
+    if (!m_dateEnter) {
         m_dateFrom->setText(date);
-        m_dateEnter->setChecked(true);
+        setDateEnter(true);
     } else {
         m_dateTo->setText(date);
-        m_dateEnter->setChecked(false);
+        setDateEnter(false);
     }
 }
 
 // --- amending ------------------------------------------------------------------------
 
 void Attendance::codeChosen(int index) {
-    m_code->setText(m_codes->itemText(index).left(1));
+    setEntryCode(m_codes->itemText(index).left(1));
 }
 
 void Attendance::commentChosen(int index) {
@@ -553,29 +589,28 @@ void Attendance::ammendClicked() {
 }
 
 void Attendance::reloadKeepingEntryRow(bool keepEntitlement) {
-    const QString from = m_dateFrom->text(), to = m_dateTo->text(), code = m_code->text(),
+    const QString from = m_dateFrom->text(), to = m_dateTo->text(), code = m_entryCode,
                   hours = m_hoursLeave->text(), comment = m_comment->text(),
                   entitlement = m_entitlement->text();
-    const bool toggle = m_dateEnter->isChecked();
+    const bool toggle = m_dateEnter;
     runHandler([&] {
-        if (!m_attendanceKey->text().isEmpty()) loadYearData(m_attendanceKey->text());
+        if (!m_key.isEmpty()) loadYearData(m_key);
     });
     m_dateFrom->setText(from);
     m_dateTo->setText(to);
-    m_code->setText(code);
+    setEntryCode(code);
     m_hoursLeave->setText(hours);
     m_comment->setText(comment);
     if (keepEntitlement) m_entitlement->setText(entitlement);
-    m_dateEnter->setChecked(toggle);
+    setDateEnter(toggle);
 }
 
 bool Attendance::ammendRecord() {
-    const QString key = m_attendanceKey->text();
-    if (key.isEmpty()) {
+    if (m_key.isEmpty()) {
         Dialogs::error(QStringLiteral("No Record ID Entered"));
         return true;
     }
-    if (key.startsWith(QLatin1Char('/'))) {
+    if (m_key.startsWith(QLatin1Char('/'))) {
         Dialogs::error(QStringLiteral("No Employee ID Entered"));
         return true;
     }
@@ -591,9 +626,13 @@ bool Attendance::ammendRecord() {
     // the write lock before the look-ups: no other copy can store a day of this range
     // between the look-up that finds it free and the write that adds it
     m_attendance->beginWrite();
-    YearCalendar cal = calendar();
+    // the loaded year with the figures the user gives: the entitlement and the hours
+    YearCalendar cal = m_calendar;
+    cal.entitlement = m_entitlement->text();
+    cal.hoursLeave = m_hoursLeave->text();
     if (!storeEntitlement(cal)) return false;
-    showCalendar(cal);
+    m_calendar = cal;
+    showYear();
 
     const QString from = m_dateFrom->text();
     const QString to = m_dateTo->text();
@@ -613,31 +652,32 @@ bool Attendance::ammendRecord() {
             return true;
         }
     }
-    if (m_code->text() == kRemoved) {
+    if (m_entryCode == kRemoved) {
         Dialogs::error(
             QStringLiteral("\"%\" only marks an entry removed since the year was loaded and cannot be "
                            "stored as a code. Please choose a code from the list."));
         return true;
     }
-    if (m_code->text().isEmpty()) {
+    if (m_entryCode.isEmpty()) {
         if (Dialogs::message(QStringLiteral("Do you really want to Delete these entries"),
                              MsgButtons::OkCancel, MsgIcon::None, false,
                              QStringLiteral("CAUTION")) != MsgAnswer::Ok)
             return true;
-        m_code->setText(QStringLiteral(" "));
+        setEntryCode(QStringLiteral(" "));
     }
 
+    // each day one look-up and its write; the lines and figures are shown once, at the end
+    m_attendance->setIndex(QStringLiteral("AttendanceID"));
     const QList<DayMonth> days = rangeDays(dayMonth(from), dayMonth(to));
     for (const DayMonth& date : days)
         updateData(cal, date.day, date.month);
-    showCalendar(cal);
+    m_calendar = cal;
+    showYear();
     return true;
 }
 
 bool Attendance::storeEntitlement(YearCalendar& cal) {
-    const QString key = m_attendanceKey->text();
-    const QString yy = m_yearx->text();
-    const QString entitlementId = entitlementKey(clockNoOfYearKey(key), yy);
+    const QString entitlementId = entitlementKey(clockNoOfYearKey(m_key), m_yy);
     // sought even when the working copy says there is none, so that an entry stored
     // meanwhile is found, and one removed meanwhile is added again
     m_attendance->setIndex(QStringLiteral("AttendanceID"));
@@ -646,7 +686,7 @@ bool Attendance::storeEntitlement(YearCalendar& cal) {
     const QString loaded = cal.entitlementCopy; // empty: none was stored at the load
     const bool changedHere = figureValue(cal.entitlement) != figureValue(loaded);
     if (found) {
-        const QString stored = m_hoursLeavex->text();
+        const QString stored = m_attendance->text(kTime);
         const bool changedElsewhere = loaded.isEmpty() || figureValue(stored) != figureValue(loaded);
         if (changedElsewhere && changedHere) {
             Dialogs::error(
@@ -654,7 +694,7 @@ bool Attendance::storeEntitlement(YearCalendar& cal) {
                                "after this year was shown here.\n\nYour entitlement of %3 and the "
                                "rest of this amendment were not stored. The year is shown again as "
                                "it is stored now: please check the entitlement and amend again.")
-                    .arg(key, stored.isEmpty() ? QStringLiteral("0") : stored, cal.entitlement));
+                    .arg(m_key, stored.isEmpty() ? QStringLiteral("0") : stored, cal.entitlement));
             return false;
         }
         if (!changedHere) {
@@ -668,42 +708,41 @@ bool Attendance::storeEntitlement(YearCalendar& cal) {
         m_attendance->addNew();
     }
     cal.entitlementCopy = cal.entitlement;
-    m_attId->setText(entitlementId);
-    m_clockNoYear->setText(key);
-    m_year->setText(yy);
-    m_commentx->setText(kEntitlementComment);
-    m_hoursLeavex->setText(cal.entitlement);
+    putField(m_attendance, kAttendanceId, entitlementId);
+    putField(m_attendance, kClockNoYear, m_key);
+    putField(m_attendance, kYear, m_yy);
+    putField(m_attendance, kComments, kEntitlementComment);
+    putField(m_attendance, kTime, cal.entitlement);
     cal.applyEntitlement(cal.entitlement);
     m_attendance->refresh();
     return true;
 }
 
 void Attendance::writeDayFields(const QString& entryId, const QString& code) {
-    m_attId->setText(entryId);
-    m_clockNoYear->setText(m_attendanceKey->text());
-    m_year->setText(m_yearx->text());
-    m_codex->setText(code);
-    m_hoursLeavex->setText(m_hoursLeave->text());
-    m_commentx->setText(m_comment->text());
+    putField(m_attendance, kAttendanceId, entryId);
+    putField(m_attendance, kClockNoYear, m_key);
+    putField(m_attendance, kYear, m_yy);
+    putField(m_attendance, kLeaveCode, code);
+    putField(m_attendance, kTime, m_hoursLeave->text());
+    putField(m_attendance, kComments, m_comment->text());
 }
 
+// One day of an amendment on the cursor ordered by AttendanceID: its cell, its figures
+// and its entry (pending until the next day's look-up).
 void Attendance::updateData(YearCalendar& cal, int day, int month) {
-    QString line = cal.lines[month - 1];
+    QString& line = cal.lines[month - 1];
     const QString old = cell(line, day);
     if (old == kClosed) return;
-    const QString code = m_code->text();
+    const QString& code = m_entryCode;
     const bool removal = code == QLatin1String(" ");
     writeCell(line, day, removal ? kRemoved : code.left(1));
-    cal.lines[month - 1] = line;
 
-    const QString key = m_attendanceKey->text();
-    const QString entryId = entryKey(clockNoOfYearKey(key), m_yearx->text(), month, day);
-    m_attendance->setIndex(QStringLiteral("AttendanceID"));
+    const QString entryId = entryKey(clockNoOfYearKey(m_key), m_yy, month, day);
     m_attendance->seek(QStringLiteral("="), entryId);
     const bool found = !m_attendance->noMatch();
     if (removal) {
         if (found) {
-            if (isHolidayType(m_codex->text())) cal.uncount(m_hoursLeavex->text());
+            if (isHolidayType(m_attendance->text(kLeaveCode))) cal.uncount(m_attendance->text(kTime));
             m_attendance->deleteRecord();
         }
         return;
@@ -712,7 +751,8 @@ void Attendance::updateData(YearCalendar& cal, int day, int month) {
     // blank or "%" day gets a new entry, or takes over one stored since the load.
     const bool shownEntry = !old.isEmpty() && old != QLatin1String(" ") && old != kRemoved;
     if (found) {
-        if (shownEntry && isHolidayType(m_codex->text())) cal.uncount(m_hoursLeavex->text());
+        if (shownEntry && isHolidayType(m_attendance->text(kLeaveCode)))
+            cal.uncount(m_attendance->text(kTime));
     } else {
         m_attendance->addNew();
     }
@@ -756,14 +796,15 @@ void Attendance::outputToFile() {
     ExportFile::Changes changes;
     bool ok = ExportFile::writeLines(file, {exportHeaderLine()}, &changes);
     m_progress->setValue(0);
+    Cursor::QuietWalk quiet(m_attendance);
     for (m_attendance->moveFirst(); ok && !m_attendance->eof();) {
         ExportRecord r;
-        r.clockNoYear = m_clockNoYear->text();
-        r.attendanceId = m_attId->text();
-        r.comments = m_commentx->text();
-        r.leaveCode = m_codex->text();
-        r.year = m_year->text();
-        r.time = m_hoursLeavex->text();
+        r.clockNoYear = m_attendance->text(kClockNoYear);
+        r.attendanceId = m_attendance->text(kAttendanceId);
+        r.comments = m_attendance->text(kComments);
+        r.leaveCode = m_attendance->text(kLeaveCode);
+        r.year = m_attendance->text(kYear);
+        r.time = m_attendance->text(kTime);
 
         const QString clockNo = clockNoOfYearKey(r.clockNoYear);
         if (!personSought || clockNo != lastClockNo) {

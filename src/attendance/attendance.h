@@ -50,6 +50,15 @@ protected:
     void activate() override;
 
 private:
+    // The constructor's parts: the controls in the order they stack, then the fields the
+    // cursors must have, then the handlers.
+    void buildFigures();
+    void buildCalendar();
+    void buildEntryRow();
+    void buildMirrors();
+    void bindFields();
+    void connectHandlers();
+
     void employeeChosen(int index);
     void yearChosen(int index);
     void validateThisYear(bool& cancel);
@@ -65,17 +74,30 @@ private:
     void reloadKeepingEntryRow(bool keepEntitlement);
     void outputToFile();
 
-    // The state of the loaded year, read from and shown in the screen's fields.
-    MonthLines::YearCalendar calendar() const;
-    void showCalendar(const MonthLines::YearCalendar& calendar);
+    // The controls that show the model: the key and yy, then the month lines and the
+    // figures of m_calendar (showYear shows both).
+    void showKey();
+    void showYear();
+    // The entry's code and the date-enter toggle, with the hidden controls that mirror them.
+    void setEntryCode(const QString& code);
+    void setDateEnter(bool toDateNext);
 
     // Stores the entitlement when this screen's user changed it; takes the stored one
     // otherwise. False, after telling the user, when both this user and another program
     // changed it since the load.
     bool storeEntitlement(MonthLines::YearCalendar& calendar);
     void updateData(MonthLines::YearCalendar& calendar, int day, int month);
-    void writeDayFields(const QString& key, const QString& code);
+    void writeDayFields(const QString& entryId, const QString& code);
     bool dateRefused(TextBox* field, bool& cancel);
+
+    // the model: the employee-year on show and the entry being edited
+    QString m_key; // clock number "/" yy
+    QString m_yy;  // the year part of the key
+    // the month lines, the figures and the entitlement copy as loaded and amended; the
+    // entitlement and hours an amendment stores are read from the fields the user types in
+    MonthLines::YearCalendar m_calendar;
+    QString m_entryCode;      // the code the next amendment gives (" " removes)
+    bool m_dateEnter = false; // the next click on a line gives To, not From
 
     // cursors
     Cursor* m_attendance;
@@ -106,18 +128,9 @@ private:
     TextBox* m_thisYear;
     SortedComboBox* m_yearList;
 
-    // hidden fields
-    TextBox* m_attId;        // txtAttId = AttendanceID
-    TextBox* m_clockNoYear;  // txtClockNoYear = ClockNoYear
-    TextBox* m_year;         // txtYear = Year
-    TextBox* m_codex;        // txtCodex = LeaveCode
-    TextBox* m_hoursLeavex;  // txtHoursLeavex = Time
-    TextBox* m_commentx;     // txtCommentx = Comments
-    TextBox* m_yearsId;      // txtYears = YearID
-    TextBox* m_surname;      // txtSurName
-    TextBox* m_firstNames;   // txtFirstNames
-    TextBox* m_yearx;        // txtYearx
-    TextBox* m_entitlementx; // txtHolidayThisYrx
-    TextBox* m_code;         // txtCode
-    QCheckBox* m_dateEnter;  // chkDateEnter
+    // hidden controls mirroring the model, read by name
+    TextBox* m_yearField;            // txtYearx = m_yy
+    TextBox* m_entitlementCopyField; // txtHolidayThisYrx = m_calendar.entitlementCopy
+    TextBox* m_codeField;            // txtCode = m_entryCode
+    QCheckBox* m_dateEnterBox;       // chkDateEnter = m_dateEnter
 };
