@@ -1,7 +1,6 @@
 #include "attendance/attendance.h"
 
 #include "core/applocale.h"
-#include "core/exportfile.h"
 #include "personnel/picklist.h"
 #include "reference/referencerules.h"
 #include "settings/settings.h"
@@ -10,7 +9,7 @@
 #include "widgets/cellfont.h"
 #include "widgets/columnruler.h"
 #include "widgets/dialogs.h"
-#include "widgets/exportdialog.h"
+#include "widgets/exportrun.h"
 #include "widgets/helplabel.h"
 #include "widgets/sortedboxes.h"
 #include "widgets/textbox.h"
@@ -20,7 +19,6 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QStyle>
 #include <QStyleOptionFrame>
 
@@ -332,9 +330,9 @@ void Attendance::connectHandlers() {
 
 void Attendance::activate() {
     Cursor::openAll({m_attendance, m_attendanceFind, m_absenceCodes, m_years},
-                    Settings::readFirstLine(installDir(), Settings::kAttendancePos));
+                    Settings::databasePath(installDir(), Settings::kAttendancePos));
     Cursor::openAll({m_personnel, m_personnelFind},
-                    Settings::readFirstLine(installDir(), Settings::kPersonnelPos));
+                    Settings::databasePath(installDir(), Settings::kPersonnelPos));
     const QString filterLine = Settings::readFirstLine(installDir(), Settings::kThisDepartment);
     // a year setting that is not two digits (written by another program, or noise) is
     // shown as no year at all, and so never becomes a year of the tables
@@ -769,35 +767,11 @@ void Attendance::outputToFile() {
                          MsgIcon::Exclamation, false, QStringLiteral("Attendance Record data transfer"));
         return;
     }
-    const QString path =
-        ExportFile::choosePath(QStringLiteral("Attendance.txt"), QStringLiteral("Attendance data transfer"));
-    if (path.isEmpty()) return;
-
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        Dialogs::error(QStringLiteral("The file %1 could not be written: %2").arg(path, file.errorString()));
-        return;
-    }
-    struct ProgressBack {
-        QProgressBar* bar;
-        ~ProgressBack() { bar->setValue(0); }
-    } progressBack{m_progress};
-
-    // one state of both files for the whole walk, whatever another copy stores meanwhile
-    m_attendance->beginRead();
-    m_personnelFind->beginRead();
-    m_personnelFind->setIndex(QStringLiteral("ClockNo"));
-    m_absenceCodes->setIndex(QStringLiteral("Code"));
     QHash<QString, QString> descriptions; // code -> description, each code sought once
     QString lastClockNo;
     bool personSought = false;
     ExportRecord person;
-
-    ExportFile::Changes changes;
-    bool ok = ExportFile::writeLines(file, {exportHeaderLine()}, &changes);
-    m_progress->setValue(0);
-    Cursor::QuietWalk quiet(m_attendance);
-    for (m_attendance->moveFirst(); ok && !m_attendance->eof();) {
+    auto line = [&] {
         ExportRecord r;
         r.clockNoYear = m_attendance->text(kClockNoYear);
         r.attendanceId = m_attendance->text(kAttendanceId);
@@ -806,6 +780,7 @@ void Attendance::outputToFile() {
         r.year = m_attendance->text(kYear);
         r.time = m_attendance->text(kTime);
 
+        // the person of each run of one employee's entries, sought once
         const QString clockNo = clockNoOfYearKey(r.clockNoYear);
         if (!personSought || clockNo != lastClockNo) {
             m_personnelFind->seek(QStringLiteral("="), clockNo);
@@ -824,30 +799,20 @@ void Attendance::outputToFile() {
             auto it = descriptions.constFind(r.leaveCode);
             if (it == descriptions.constEnd()) {
                 m_absenceCodes->seek(QStringLiteral("="), r.leaveCode);
-                it = descriptions.insert(r.leaveCode,
-                                         m_absenceCodes->noMatch()
-                                             ? QString()
-                                             : m_absenceCodes->text(QStringLiteral("Description")));
+                it = descriptions.insert(r.leaveCode, m_absenceCodes->noMatch()
+                                                          ? QString()
+                                                          : m_absenceCodes->text(QStringLiteral("Description")));
             }
             r.description = *it;
         }
-
-        ok = ExportFile::writeLines(file, {exportDataLine(r)}, &changes);
-        m_attendance->moveNext();
-        const int percent = m_attendance->percentPosition();
-        if (percent != m_progress->value()) {
-            m_progress->setValue(percent);
-            m_progress->repaint();
-        }
-    }
-    if (ok)
-        ok = file.commit();
-    else
-        file.cancelWriting();
-    m_attendance->moveFirst();
-    if (!ok)
-        Dialogs::error(QStringLiteral("The file %1 could not be written: %2").arg(path, file.errorString()));
-    else if (const QString changed = ExportFile::changesMessage(changes); !changed.isEmpty())
-        Dialogs::message(changed, MsgButtons::Ok, MsgIcon::Exclamation, false,
-                         QStringLiteral("Attendance Record data transfer"));
+        return exportDataLine(r);
+    };
+    ExportRun(m_progress, QStringLiteral("Attendance.txt"), QStringLiteral("Attendance data transfer"),
+              QStringLiteral("Attendance Record data transfer"))
+        .run(m_attendance, exportHeaderLine(), line, [this] {
+            // one state of the employee file too, whatever another copy stores meanwhile
+            m_personnelFind->beginRead();
+            m_personnelFind->setIndex(QStringLiteral("ClockNo"));
+            m_absenceCodes->setIndex(QStringLiteral("Code"));
+        });
 }

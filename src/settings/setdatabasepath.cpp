@@ -89,3 +89,21 @@ void SetDatabasePath::change(QLabel* pathLabel, const QString& fileName, const Q
     pathLabel->setText(chosen);
     pathLabel->setToolTip(chosen);
 }
+
+void offerOwnDatabases(const QString& installDir) {
+    const QStringList stray = Settings::strayDatabasePaths(installDir);
+    if (stray.isEmpty()) return;
+    QStringList lines;
+    for (const QString& posFile : stray)
+        lines << QStringLiteral("%1 names \"%2\", which does not exist.")
+                     .arg(posFile, Settings::databasePath(installDir, posFile));
+    const QString prompt =
+        lines.join(QLatin1Char('\n')) +
+        QStringLiteral("\n\nThe folder \"%1\" holds database files of its own. Use them?").arg(installDir);
+    if (Dialogs::message(prompt, MsgButtons::YesNo, MsgIcon::Exclamation, false,
+                         QStringLiteral("Database files")) != MsgAnswer::Yes)
+        return;
+    QString error;
+    if (!Settings::pointAtOwnDatabases(installDir, &error))
+        Dialogs::error(QStringLiteral("The database paths could not be changed: %1").arg(error));
+}

@@ -4,6 +4,11 @@
 
 class QLabel;
 
+// When the installation folder's path files name database files that do not exist while
+// the folder holds its own, says so once and offers to point them at the folder's own
+// files (a folder copied from another place, or opened with another data folder).
+void offerOwnDatabases(const QString& installDir);
+
 // Shows the two database paths of AttendancePos.ini and PersonnelPos.ini and changes
 // either through the open-file dialog. Every screen takes a new path at its next
 // activation.

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <utility>
 
@@ -96,6 +97,30 @@ void resetDatabaseAttributes(const QString& installDir) {
         if (!QFile::exists(file)) continue;
         QFile::setPermissions(file, QFile::permissions(file) | QFile::ReadOwner | QFile::WriteOwner);
     }
+}
+
+namespace {
+const QString* databaseOf(const QString& posFile) {
+    if (posFile == kPersonnelPos) return &kPersonnelDb;
+    if (posFile == kAttendancePos) return &kAttendanceDb;
+    return nullptr;
+}
+} // namespace
+
+QStringList strayDatabasePaths(const QString& installDir) {
+    QStringList stray;
+    for (const QString& posFile : {kPersonnelPos, kAttendancePos}) {
+        const QString named = databasePath(installDir, posFile);
+        const QString own = path(installDir, *databaseOf(posFile));
+        if (!named.isEmpty() && !QFile::exists(named) && QFileInfo(own).isFile()) stray << posFile;
+    }
+    return stray;
+}
+
+bool pointAtOwnDatabases(const QString& installDir, QString* error) {
+    for (const QString& posFile : strayDatabasePaths(installDir))
+        if (!writeLine(installDir, posFile, *databaseOf(posFile), error)) return false;
+    return true;
 }
 
 } // namespace Settings

@@ -55,6 +55,15 @@ QString departmentFilterText(const QString& line);
 // exactly "*ALL*", or "*" + department + "*" occurs in it (case counts).
 bool departmentListed(const QString& filterText, const QString& department);
 
+// The path files (PersonnelPos.ini, AttendancePos.ini) whose database file does not exist
+// while the installation folder holds its own file of that name: a folder copied or
+// opened from elsewhere whose paths still name the files of another folder.
+QStringList strayDatabasePaths(const QString& installDir);
+// Points each such path file at the installation folder's own file, by its bare name
+// (read relative to the folder, so that it keeps working when the folder moves). False,
+// with error set, when a file could not be written.
+bool pointAtOwnDatabases(const QString& installDir, QString* error);
+
 // Gives back owner read and write permission on the two database files at their default
 // places in the installation folder, personnel first. A missing file is left alone.
 void resetDatabaseAttributes(const QString& installDir);

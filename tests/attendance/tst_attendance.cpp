@@ -1206,7 +1206,10 @@ void TstAttendance::exportQuestionsAndFailures() {
     Dialogs::queueAnswer(MsgAnswer::Ok);
     click(transfer);
     QCOMPARE(prompts().size(), 2);
-    QVERIFY(prompts().last().startsWith("Error|The file "));
+    // the same words as the personnel export's: one export run tells both
+    const QString target = o.install.path("no such folder/Attendance.txt");
+    QVERIFY(prompts().last().startsWith(QStringLiteral("Error|The transfer file \"%1\" could not be written:").arg(target)));
+    QVERIFY(prompts().last().endsWith("Nothing was transferred; a file already there is unchanged."));
     QCOMPARE(o.get<QProgressBar>("ProgressBar")->value(), 0);
 }
 

@@ -1,6 +1,7 @@
 #include "app/personnelmenu.h"
 #include "widgets/dialogs.h"
 #include "widgets/screenregistry.h"
+#include "settings/setdatabasepath.h"
 #include "settings/settings.h"
 #include "store/schema.h"
 #include "testsupport.h"
@@ -42,6 +43,8 @@ private slots:
     void unwritableSettingsFileIsReported();
     void relativePathsAreReadFromTheInstallationFolder_data();
     void relativePathsAreReadFromTheInstallationFolder();
+    void pathsOfAnotherFolderAreOfferedTheOwnFiles_data();
+    void pathsOfAnotherFolderAreOfferedTheOwnFiles();
 };
 
 void TstSetDatabasePath::cancelChangesNothing_data() {
@@ -239,6 +242,52 @@ void TstSetDatabasePath::relativePathsAreReadFromTheInstallationFolder() {
     QCOMPARE(child<QComboBox>(attendance, "lstEmployee")->count(), 1);
     QVERIFY(Dialogs::records().isEmpty());
     attendance->close();
+}
+
+// A folder whose path files still name another folder's files that are gone: told once,
+// and pointed at its own files when the user agrees.
+void TstSetDatabasePath::pathsOfAnotherFolderAreOfferedTheOwnFiles_data() {
+    QTest::addColumn<QString>("personnelLine");
+    QTest::addColumn<QString>("attendanceLine");
+    QTest::addColumn<int>("answer"); // -1: nothing is asked
+    QTest::addColumn<QByteArray>("personnelAfter");
+    QTest::addColumn<QByteArray>("attendanceAfter");
+    const QString gone = "/nowhere/Stavrel/";
+    QTest::newRow("both gone, yes") << gone + "Personnel.mdb" << gone + "Attendance.mdb" << int(MsgAnswer::Yes)
+                                    << QByteArray("Personnel.mdb\r\n") << QByteArray("Attendance.mdb\r\n");
+    QTest::newRow("one gone, yes") << QString() << gone + "Attendance.mdb" << int(MsgAnswer::Yes)
+                                   << QByteArray() << QByteArray("Attendance.mdb\r\n");
+    QTest::newRow("both gone, no") << gone + "Personnel.mdb" << gone + "Attendance.mdb" << int(MsgAnswer::No)
+                                   << (gone + "Personnel.mdb\r\n").toUtf8() << (gone + "Attendance.mdb\r\n").toUtf8();
+    QTest::newRow("none gone") << QString() << QString() << -1 << QByteArray() << QByteArray();
+}
+
+void TstSetDatabasePath::pathsOfAnotherFolderAreOfferedTheOwnFiles() {
+    QFETCH(QString, personnelLine);
+    QFETCH(QString, attendanceLine);
+    QFETCH(int, answer);
+    QFETCH(QByteArray, personnelAfter);
+    QFETCH(QByteArray, attendanceAfter);
+    TestInstall install;
+    // an empty line here: the path file as the setup wrote it
+    if (!personnelLine.isEmpty()) writeBytes(install.path("PersonnelPos.ini"), personnelLine.toUtf8() + "\r\n");
+    if (!attendanceLine.isEmpty()) writeBytes(install.path("AttendancePos.ini"), attendanceLine.toUtf8() + "\r\n");
+    const QByteArray personnelBefore = fileBytes(install.path("PersonnelPos.ini"));
+    const QByteArray attendanceBefore = fileBytes(install.path("AttendancePos.ini"));
+    if (answer >= 0) Dialogs::queueAnswer(MsgAnswer(answer));
+    offerOwnDatabases(install.dir());
+    QCOMPARE(Dialogs::records().size(), answer >= 0 ? 1 : 0);
+    if (answer >= 0) {
+        QVERIFY(Dialogs::records().first().prompt.contains("which does not exist"));
+        QCOMPARE(Dialogs::records().first().prompt.count("does not exist"), personnelLine.isEmpty() ? 1 : 2);
+    }
+    QCOMPARE(fileBytes(install.path("PersonnelPos.ini")), personnelAfter.isEmpty() ? personnelBefore : personnelAfter);
+    QCOMPARE(fileBytes(install.path("AttendancePos.ini")),
+             attendanceAfter.isEmpty() ? attendanceBefore : attendanceAfter);
+    if (answer == int(MsgAnswer::Yes)) {
+        QCOMPARE(Settings::databasePath(install.dir(), Settings::kAttendancePos), install.attendanceDb());
+        QVERIFY(Settings::strayDatabasePaths(install.dir()).isEmpty());
+    }
 }
 
 QTEST_MAIN(TstSetDatabasePath)
