@@ -1,6 +1,7 @@
 #include "attendance/attendance.h"
 #include "attendance/monthlines.h"
 #include "store/database.h"
+#include "store/sqlitehandle.h"
 #include "widgets/dialogs.h"
 #include "widgets/screenregistry.h"
 #include "widgets/sortedboxes.h"
@@ -145,10 +146,9 @@ struct OtherCopy {
         auto* self = static_cast<OtherCopy*>(context);
         if (self->fired || !QString::fromUtf8(static_cast<const char*>(text)).contains(self->when)) return 0;
         self->fired = true;
-        sqlite3* other = nullptr;
-        sqlite3_open_v2(self->db.toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr);
-        self->result = sqlite3_exec(other, self->sql.toUtf8().constData(), nullptr, nullptr, nullptr);
-        sqlite3_close_v2(other); // an unfinished transaction is rolled back
+        Sqlite::Db other = Sqlite::open(self->db, SQLITE_OPEN_READWRITE, nullptr, &self->result);
+        if (other) self->result = sqlite3_exec(other.get(), self->sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+        other.reset(); // closed here: an unfinished transaction is rolled back
         return 0;
     }
     // Watches the connection through which this process's screens use the file.
@@ -466,15 +466,15 @@ void TstAttendance::databaseBusy() {
     Office o;
     o.standard();
     o.profile("07");
-    sqlite3* other = nullptr;
-    QCOMPARE(sqlite3_open_v2(o.att().toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
-             SQLITE_OK);
-    QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    QString error;
+    Sqlite::Db other = Sqlite::open(o.att(), SQLITE_OPEN_READWRITE, &error);
+    QVERIFY2(other, qPrintable(error));
+    QCOMPARE(sqlite3_exec(other.get(), "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     Store::setBusyTimeout(50);
     Dialogs::queueAnswer(MsgAnswer::Ok);
     const bool opened = o.open();
-    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
+    sqlite3_exec(other.get(), "COMMIT", nullptr, nullptr, nullptr);
+    other.reset();
     Store::setBusyTimeout(5000);
     QVERIFY(opened);
     QCOMPARE(prompts().size(), 1);
