@@ -1,5 +1,8 @@
 #include "app/personnelmenu.h"
 
+#include "store/dailycopies.h"
+#include "store/safetycopies.h"
+#include "widgets/dialogs.h"
 #include "widgets/screenregistry.h"
 #include "settings/settings.h"
 
@@ -50,6 +53,8 @@ PersonnelMenu::PersonnelMenu(const QString& installDir, QWidget* parent) : Scree
             QStringLiteral("StavrelCompact"));
     addItem(utilities, QStringLiteral("mnuSetDataBasePath"), QStringLiteral("Set Database Path"),
             QStringLiteral("SetDatabasePath"));
+    addItem(utilities, QStringLiteral("mnuRestoreBackup"), QStringLiteral("Restore Backup"),
+            QStringLiteral("RestoreBackup"));
 
     auto* help = m_menuBar->addAction(QStringLiteral("Help"));
     help->setObjectName(QStringLiteral("mnuCorvathHelp"));
@@ -80,4 +85,20 @@ void PersonnelMenu::showHelpAll() {
 
 void PersonnelMenu::activate() {
     Settings::resetDatabaseAttributes(installDir());
+    if (!m_dailyCopyChecked) {
+        m_dailyCopyChecked = true;
+        makeDailyCopy();
+    }
+}
+
+// The first start of a day copies both database files into the Backups folder. A copy that
+// cannot be made is said once; the program works on without it.
+void PersonnelMenu::makeDailyCopy() {
+    QString made, error;
+    if (!DailyCopies::makeDailyIfDue(Settings::databasePath(installDir(), Settings::kPersonnelPos),
+                                     Settings::databasePath(installDir(), Settings::kAttendancePos),
+                                     installPath(SafetyCopies::kFolder), &made, &error))
+        Dialogs::error(QStringLiteral("The daily safety copy of the database files could not be made; the "
+                                      "program works on without it.\n\n%1")
+                           .arg(error));
 }

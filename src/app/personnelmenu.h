@@ -5,7 +5,8 @@
 class QMenuBar;
 class QAction;
 
-// The main window: a caption and a menu bar, each item of which shows one screen.
+// The main window: a caption and a menu bar, each item of which shows one screen. Its first
+// activation takes the day's safety copy of the database files when none is there yet.
 class PersonnelMenu : public Screen {
     Q_OBJECT
 public:
@@ -18,6 +19,8 @@ protected:
 private:
     QAction* addItem(QMenu* menu, const QString& name, const QString& caption, const QString& screen);
     void showHelpAll();
+    void makeDailyCopy();
 
     QMenuBar* m_menuBar;
+    bool m_dailyCopyChecked = false;
 };

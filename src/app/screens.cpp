@@ -8,6 +8,7 @@
 // -- utility screens (includes)
 #include "app/stavrelcompact.h"
 #include "app/stavrelrepair.h"
+#include "app/restorebackup.h"
 #include "settings/setdatabasepath.h"
 // -- personnel screens (includes)
 #include "personnel/personnel.h"
@@ -32,6 +33,8 @@ void registerScreens() {
                    [](const QString& dir) { return new StavrelCompact(dir); });
     registerScreen(QStringLiteral("SetDatabasePath"),
                    [](const QString& dir) { return new SetDatabasePath(dir); });
+    registerScreen(QStringLiteral("RestoreBackup"),
+                   [](const QString& dir) { return new RestoreBackup(dir); });
     // -- personnel screens (lines)
     registerScreen(QStringLiteral("Personnel"), [](const QString& dir) { return new Personnel(dir); });
     // -- attendance screens (lines)

@@ -1,0 +1,145 @@
+#include "app/restorebackup.h"
+
+#include "app/personnelmenu.h"
+#include "settings/settings.h"
+#include "store/safetycopies.h"
+#include "widgets/cellfont.h"
+#include "widgets/dialogs.h"
+#include "widgets/helplabel.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+constexpr int kFolderRole = Qt::UserRole;
+constexpr int kStampRole = Qt::UserRole + 1;
+} // namespace
+
+const QString RestoreBackup::kCaption = QStringLiteral("Restore Backup");
+
+RestoreBackup::RestoreBackup(const QString& installDir) : Screen(installDir) {
+    setObjectName(QStringLiteral("RestoreBackup"));
+    setWindowTitle(kCaption);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedTwips(8100, 4020);
+    setFont(formFont());
+
+    addLabelTwips(this, QStringLiteral("Copies of the database files, newest first:"), 120, 90, 7860, 255)
+        ->setObjectName(QStringLiteral("lblBackups"));
+    m_list = new QListWidget(this);
+    m_list->setObjectName(QStringLiteral("lstBackups"));
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    placeTwips(m_list, 120, 375, 7860, 2895);
+
+    m_restore = new QPushButton(QStringLiteral("Restore"), this);
+    m_restore->setObjectName(QStringLiteral("cmdRestore"));
+    m_restore->setEnabled(false);
+    placeTwips(m_restore, 4440, 3450, 1695, 390);
+    // not one handler of its own: each screen it closes stores and commits its records
+    // in its own handler, so that nothing of this program holds the files when they are
+    // replaced
+    connect(m_restore, &QPushButton::clicked, this, &RestoreBackup::restoreChosen);
+
+    m_close = new QPushButton(QStringLiteral("Close"), this);
+    m_close->setObjectName(QStringLiteral("cmdClose"));
+    placeTwips(m_close, 6285, 3450, 1695, 390);
+    connect(m_close, &QPushButton::clicked, this, &QWidget::close);
+
+    auto* help = new HelpLabel(this, QStringLiteral("** Restore Backup **"), this);
+    placeTwips(help, 120, 3525, 600, 240);
+
+    connect(m_list, &QListWidget::itemSelectionChanged, this,
+            [this] { m_restore->setEnabled(!m_list->selectedItems().isEmpty()); });
+}
+
+QString RestoreBackup::backupsFolder() const {
+    return installPath(SafetyCopies::kFolder);
+}
+
+void RestoreBackup::activate() {
+    fillList();
+}
+
+void RestoreBackup::fillList() {
+    m_list->clear();
+    const QString folder = backupsFolder();
+    for (const DailyCopies::CopyName& copy : DailyCopies::newestFirst(DailyCopies::folderNames(folder))) {
+        const QString path = QDir(folder).filePath(copy.name);
+        DailyCopies::Contents contents = m_read.value(path);
+        if (!contents.readable) {
+            contents = DailyCopies::readContents(path);
+            if (contents.readable) m_read.insert(path, contents);
+        }
+        const QString line = DailyCopies::lineText(copy, contents);
+        auto* item = new QListWidgetItem(line, m_list);
+        item->setData(kFolderRole, path);
+        item->setData(kStampRole, line.section(QStringLiteral("  "), 0, 0));
+    }
+    m_restore->setEnabled(false);
+}
+
+void RestoreBackup::restoreChosen() {
+    const QList<QListWidgetItem*> chosen = m_list->selectedItems();
+    if (chosen.isEmpty()) return;
+    const QString copy = chosen.first()->data(kFolderRole).toString();
+    const QString stamp = chosen.first()->data(kStampRole).toString();
+    const QString personnel = Settings::databasePath(installDir(), Settings::kPersonnelPos);
+    const QString attendance = Settings::databasePath(installDir(), Settings::kAttendancePos);
+    const MsgAnswer answer = Dialogs::message(
+        QStringLiteral("Put the copy of %1 in place of the database files %2 and %3?\n\nThe files "
+                       "as they are now are copied into the Backups folder first, and every "
+                       "other open screen is closed.")
+            .arg(stamp, personnel, attendance),
+        MsgButtons::YesNo, MsgIcon::Exclamation, true, kCaption);
+    if (answer != MsgAnswer::Yes) return;
+    if (!closeOtherScreens()) return;
+    QString safetyCopy, error;
+    const bool restored =
+        DailyCopies::restore(copy, personnel, attendance, backupsFolder(), &safetyCopy, &error);
+    fillList(); // the copy of the files as they were is listed now
+    if (!restored) {
+        Dialogs::error(error);
+        return;
+    }
+    Dialogs::message(
+        QStringLiteral("The copy of %1 is now in place of the database files %2 and %3. The files "
+                       "as they were are kept in the Backups folder as \"%4\": restoring that copy "
+                       "undoes this restore.")
+            .arg(stamp, personnel, attendance, QFileInfo(safetyCopy).fileName()),
+        MsgButtons::Ok, MsgIcon::None, false, kCaption);
+}
+
+// Closes every open screen but this one and the main window. Closing stores a screen's
+// pending records; one that cannot store them stays open, and then nothing is restored.
+bool RestoreBackup::closeOtherScreens() {
+    QList<QPointer<Screen>> screens;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* screen = qobject_cast<Screen*>(window);
+            screen && screen != this && !qobject_cast<PersonnelMenu*>(screen) && screen->isVisible())
+            screens << screen;
+    // closing takes the mark off a screen that goes when closed: known beforehand
+    QList<QPointer<Screen>> goes;
+    for (const QPointer<Screen>& screen : std::as_const(screens)) {
+        if (!screen || !screen->isVisible()) continue;
+        const QString title = screen->windowTitle();
+        const bool goesWhenClosed = screen->testAttribute(Qt::WA_DeleteOnClose);
+        if (!screen->close()) {
+            Dialogs::error(
+                QStringLiteral("Nothing was restored; the database files are as they were. The screen "
+                               "\"%1\" keeps a change that could not be stored: correct or undo it "
+                               "there, then restore again.")
+                    .arg(title));
+            return false;
+        }
+        if (goesWhenClosed) goes << screen;
+    }
+    // a closed screen goes now, not later, and with it its cursors' hold on the files
+    for (const QPointer<Screen>& screen : std::as_const(goes))
+        delete screen.data();
+    return true;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "store/dailycopies.h"
+#include "widgets/screen.h"
+
+#include <QHash>
+
+class QListWidget;
+class QPushButton;
+
+// Lists the copies of the database files in the Backups folder, newest first, each with
+// its date and time and what it holds, and puts the chosen one in place of both files.
+// Before it does, it closes every other open screen, which stores their pending records
+// and lets go of the files; they read the restored files when opened again.
+class RestoreBackup : public Screen {
+    Q_OBJECT
+public:
+    static const QString kCaption;
+
+    explicit RestoreBackup(const QString& installDir);
+
+protected:
+    void activate() override;
+
+private:
+    void fillList();
+    void restoreChosen();
+    bool closeOtherScreens();
+    QString backupsFolder() const;
+
+    QListWidget* m_list;
+    QPushButton* m_restore;
+    QPushButton* m_close;
+    // a copy never changes once made: what it holds is read once
+    QHash<QString, DailyCopies::Contents> m_read;
+};

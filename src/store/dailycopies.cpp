@@ -1,0 +1,499 @@
+#include "store/dailycopies.h"
+
+#include "core/applocale.h"
+#include "store/database.h"
+#include "store/safetycopies.h"
+#include "store/sqlitehandle.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <system_error>
+#include <tuple>
+
+namespace DailyCopies {
+
+namespace {
+
+constexpr int kBusyMilliseconds = 2000;
+// How often a copy waits for another program's write to end before it gives up.
+constexpr int kBusyTries = 50;
+const QString kStampFormat = QStringLiteral("yyyyMMdd-hhmmss");
+
+std::function<QDateTime()>& clock() {
+    static std::function<QDateTime()> own;
+    return own;
+}
+
+std::function<QString(const QString&, const QString&)>& faultHook() {
+    static std::function<QString(const QString&, const QString&)> hook;
+    return hook;
+}
+
+// The reason a test gives for failing this step; empty text lets it run.
+QString fault(const QString& step, const QString& target) {
+    return faultHook() ? faultHook()(step, target) : QString();
+}
+
+QString prefixOf(Kind kind) {
+    return kind == Kind::Daily ? QStringLiteral("Daily") : QStringLiteral("BeforeRestore");
+}
+
+const QRegularExpression& namePattern() {
+    static const QRegularExpression pattern(
+        QStringLiteral("^(Daily|BeforeRestore)-(\\d{8}-\\d{6})(?:-([1-9]\\d{0,5}))?$"));
+    return pattern;
+}
+
+// A copy still being written: a dot, the name it is to get, ".partial-" and the writing
+// program's process id.
+const QRegularExpression& partialPattern() {
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\.(?:Daily|BeforeRestore)-(\\d{8})-\\d{6}(?:-\\d+)?\\.partial-\\d+$"));
+    return pattern;
+}
+
+bool olderFirst(const CopyName& a, const CopyName& b) {
+    if (a.when != b.when) return a.when < b.when;
+    if (a.serial != b.serial) return a.serial < b.serial;
+    return a.name < b.name;
+}
+
+QStringList subfolders(const QString& folder, bool withHidden) {
+    QDir::Filters filters = QDir::Dirs | QDir::NoDotAndDotDot;
+    if (withHidden) filters |= QDir::Hidden;
+    return QDir(folder).entryList(filters, QDir::Name);
+}
+
+// Nothing stored in a file runs as code.
+void harden(sqlite3* db) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+}
+
+QString engineMessage(sqlite3* db) {
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+// Opens a live database file to copy it or to hold it against other programs' writes. A
+// missing file is never made; a file that a program left half-written when it stopped is
+// put right by the engine at the first read, as every connection to it does.
+Sqlite::Db openLive(const QString& path, QString* error) {
+    const QFileInfo info(path);
+    if (path.isEmpty()) {
+        *error = QStringLiteral("No database file is named in the settings.");
+        return nullptr;
+    }
+    if (info.isDir()) {
+        *error = QStringLiteral("\"%1\" is a folder, not a database file.").arg(path);
+        return nullptr;
+    }
+    if (!info.exists()) {
+        *error = QStringLiteral("The database file \"%1\" does not exist.").arg(path);
+        return nullptr;
+    }
+    QString message;
+    Sqlite::Db db = Sqlite::open(path, SQLITE_OPEN_READWRITE, &message);
+    if (!db) {
+        *error = QStringLiteral("The database file \"%1\" could not be opened: %2").arg(path, message);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db.get(), kBusyMilliseconds);
+    harden(db.get());
+    return db;
+}
+
+// Copies the pages of source into a new file at target through the engine's online
+// backup: one state of the file, whatever other programs write meanwhile.
+bool backupInto(sqlite3* source, const QString& sourcePath, const QString& target, QString* error) {
+    QString message;
+    const Sqlite::Db copy = Sqlite::open(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &message);
+    if (!copy) {
+        *error = QStringLiteral("The copy \"%1\" could not be made: %2").arg(target, message);
+        return false;
+    }
+    Sqlite::Backup backup(sqlite3_backup_init(copy.get(), "main", source, "main"));
+    if (!backup) {
+        *error = QStringLiteral("The database file \"%1\" could not be copied: %2")
+                     .arg(sourcePath, engineMessage(copy.get()));
+        return false;
+    }
+    // another program's write: wait for its end a while, as any reader of the file does
+    int rc = SQLITE_OK;
+    for (int tries = 0;; ++tries) {
+        rc = sqlite3_backup_step(backup.get(), -1);
+        if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || tries >= kBusyTries) break;
+        sqlite3_sleep(100);
+    }
+    const int finished = sqlite3_backup_finish(backup.release());
+    if (rc != SQLITE_DONE || finished != SQLITE_OK) {
+        *error = QStringLiteral("The database file \"%1\" could not be copied: %2")
+                     .arg(sourcePath, QString::fromUtf8(sqlite3_errstr(rc != SQLITE_DONE ? rc : finished)));
+        return false;
+    }
+    return true;
+}
+
+// Renames from to to, replacing a file there in one step.
+bool renameOver(const QString& from, const QString& to, QString* why) {
+    std::error_code code;
+    std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), code);
+    if (!code) return true;
+    *why = QString::fromLocal8Bit(code.message());
+    return false;
+}
+
+// A second name for the file, in the same folder: the file itself, not a copy of it.
+bool linkAs(const QString& file, const QString& name, QString* why) {
+    std::error_code code;
+    std::filesystem::create_hard_link(QFile::encodeName(file).toStdString(),
+                                      QFile::encodeName(name).toStdString(), code);
+    if (!code) return true;
+    *why = QString::fromLocal8Bit(code.message());
+    return false;
+}
+
+// Makes the names given in the folder lasting, as the files' contents are.
+void syncFolder(const QString& folder) {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Copies that a program began on an earlier day and never finished: it stopped midway.
+void removeLeftovers(const QString& backupsFolder) {
+    const QString today = now().date().toString(QStringLiteral("yyyyMMdd"));
+    for (const QString& name : subfolders(backupsFolder, true)) {
+        const auto match = partialPattern().match(name);
+        if (match.hasMatch() && match.captured(1) < today)
+            QDir(QDir(backupsFolder).filePath(name)).removeRecursively();
+    }
+}
+
+void prune(const QString& backupsFolder, Kind kind) {
+    for (const QString& name : toPrune(folderNames(backupsFolder), kind))
+        QDir(QDir(backupsFolder).filePath(name)).removeRecursively();
+}
+
+// The copy's file is a sound database file of the system: it passes the engine's check.
+bool soundCopy(const QString& path, QString* why) {
+    if (!QFileInfo(path).isFile()) {
+        *why = QStringLiteral("\"%1\" is missing.").arg(path);
+        return false;
+    }
+    QString message;
+    const Sqlite::Db db = Sqlite::open(path, SQLITE_OPEN_READONLY, &message);
+    if (!db) {
+        *why = message;
+        return false;
+    }
+    harden(db.get());
+    int rc = SQLITE_OK;
+    const Sqlite::Statement check =
+        Sqlite::prepare(db.get(), QStringLiteral("PRAGMA quick_check"), &message, &rc);
+    if (rc != SQLITE_OK) {
+        *why = message;
+        return false;
+    }
+    rc = sqlite3_step(check.get());
+    const QString verdict =
+        rc == SQLITE_ROW
+            ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0)))
+            : engineMessage(db.get());
+    if (rc == SQLITE_ROW && verdict == QLatin1String("ok")) return true;
+    *why = verdict;
+    return false;
+}
+
+} // namespace
+
+QString folderName(Kind kind, const QDateTime& when, int serial) {
+    QString name = prefixOf(kind) + QLatin1Char('-') + when.toString(kStampFormat);
+    if (serial > 1) name += QLatin1Char('-') + QString::number(serial);
+    return name;
+}
+
+std::optional<CopyName> parseName(const QString& name) {
+    const auto match = namePattern().match(name);
+    if (!match.hasMatch()) return std::nullopt;
+    CopyName copy;
+    copy.name = name;
+    copy.kind = match.captured(1) == QLatin1String("Daily") ? Kind::Daily : Kind::BeforeRestore;
+    copy.when = QDateTime::fromString(match.captured(2), kStampFormat);
+    if (!copy.when.isValid()) return std::nullopt;
+    copy.serial = match.hasCaptured(3) ? match.captured(3).toInt() : 1;
+    return copy;
+}
+
+QList<CopyName> newestFirst(const QStringList& names) {
+    QList<CopyName> copies;
+    for (const QString& name : names)
+        if (const auto copy = parseName(name)) copies << *copy;
+    std::sort(copies.begin(), copies.end(),
+              [](const CopyName& a, const CopyName& b) { return olderFirst(b, a); });
+    return copies;
+}
+
+QStringList toPrune(const QStringList& names, Kind kind, int keep) {
+    QList<CopyName> copies;
+    for (const QString& name : names)
+        if (const auto copy = parseName(name); copy && copy->kind == kind) copies << *copy;
+    std::sort(copies.begin(), copies.end(), olderFirst);
+    QStringList out;
+    for (qsizetype i = 0; i + keep < copies.size(); ++i)
+        out << copies[i].name;
+    return out;
+}
+
+bool hasDailyCopyOf(const QStringList& names, const QDate& day) {
+    return std::any_of(names.begin(), names.end(), [&](const QString& name) {
+        const auto copy = parseName(name);
+        return copy && copy->kind == Kind::Daily && copy->when.date() == day;
+    });
+}
+
+void setClock(std::function<QDateTime()> clock) {
+    DailyCopies::clock() = std::move(clock);
+}
+
+QDateTime now() {
+    return clock() ? clock()() : QDateTime::currentDateTime();
+}
+
+QStringList folderNames(const QString& backupsFolder) {
+    return subfolders(backupsFolder, false);
+}
+
+QString make(Kind kind, const QString& personnelDb, const QString& attendanceDb, const QString& backupsFolder,
+             QString* error) {
+    if (!QDir().mkpath(backupsFolder)) {
+        *error = QStringLiteral("The folder \"%1\" could not be made.").arg(backupsFolder);
+        return {};
+    }
+    removeLeftovers(backupsFolder);
+    const QDateTime when = now();
+    const QDir folder(backupsFolder);
+    const QString partial = folder.filePath(
+        QStringLiteral(".%1.partial-%2").arg(folderName(kind, when)).arg(QCoreApplication::applicationPid()));
+    QDir(partial).removeRecursively();
+    if (!QDir().mkdir(partial)) {
+        *error = QStringLiteral("The folder \"%1\" could not be made.").arg(partial);
+        return {};
+    }
+    // a copy that fails midway leaves nothing behind
+    struct Discard {
+        QString path;
+        ~Discard() {
+            if (!path.isEmpty()) QDir(path).removeRecursively();
+        }
+    } discard{partial};
+    for (const auto& [live, name] :
+         {std::pair{personnelDb, kPersonnelFile}, std::pair{attendanceDb, kAttendanceFile}}) {
+        const Sqlite::Db source = openLive(live, error);
+        if (!source || !backupInto(source.get(), live, QDir(partial).filePath(name), error)) return {};
+    }
+    // the copy gets its name only now that both of its files are whole
+    for (int serial = 1; serial <= 100; ++serial) {
+        const QString target = folder.filePath(folderName(kind, when, serial));
+        if (QFileInfo::exists(target)) continue;
+        QString why;
+        if (!renameOver(partial, target, &why)) {
+            if (QFileInfo::exists(target)) continue; // another program took the name meanwhile
+            *error = QStringLiteral("The copy could not be named \"%1\": %2").arg(target, why);
+            return {};
+        }
+        discard.path.clear();
+        syncFolder(backupsFolder);
+        prune(backupsFolder, kind);
+        return target;
+    }
+    *error = QStringLiteral("The folder \"%1\" holds too many copies of this second.").arg(backupsFolder);
+    return {};
+}
+
+bool makeDailyIfDue(const QString& personnelDb, const QString& attendanceDb, const QString& backupsFolder,
+                    QString* made, QString* error) {
+    made->clear();
+    if (hasDailyCopyOf(folderNames(backupsFolder), now().date())) return true;
+    *made = make(Kind::Daily, personnelDb, attendanceDb, backupsFolder, error);
+    return !made->isEmpty();
+}
+
+Contents readContents(const QString& copyFolder) {
+    Contents contents;
+    const std::array<std::tuple<QString, QString, qint64*>, 2> files{
+        std::tuple{kPersonnelFile, QStringLiteral("Personnel"), &contents.employees},
+        std::tuple{kAttendanceFile, QStringLiteral("Attendance"), &contents.entries}};
+    for (const auto& [file, table, count] : files) {
+        const QString path = QDir(copyFolder).filePath(file);
+        if (!QFileInfo(path).isFile()) {
+            contents.problem = QStringLiteral("%1 is missing").arg(file);
+            return contents;
+        }
+        QString message;
+        int rc = SQLITE_OK;
+        const Sqlite::Db db = Sqlite::open(path, SQLITE_OPEN_READONLY, &message);
+        if (db) {
+            harden(db.get());
+            const Sqlite::Statement counting =
+                Sqlite::prepare(db.get(), QStringLiteral("SELECT count(*) FROM ") + table, &message, &rc);
+            if (rc == SQLITE_OK && sqlite3_step(counting.get()) == SQLITE_ROW) {
+                *count = sqlite3_column_int64(counting.get(), 0);
+                continue;
+            }
+            if (rc == SQLITE_OK) message = engineMessage(db.get());
+        }
+        contents.problem = QStringLiteral("%1: %2").arg(file, message);
+        return contents;
+    }
+    contents.readable = true;
+    return contents;
+}
+
+QString lineText(const CopyName& copy, const Contents& contents) {
+    const QString stamp = AppLocale::dateText(copy.when.date()) + QLatin1Char(' ') +
+                          copy.when.time().toString(QStringLiteral("hh:mm:ss"));
+    const QString kind =
+        copy.kind == Kind::Daily ? QStringLiteral("Daily copy") : QStringLiteral("Before a restore");
+    if (!contents.readable)
+        return QStringLiteral("%1  %2: cannot be read (%3)").arg(stamp, kind, contents.problem);
+    const QLocale locale = AppLocale::locale();
+    return QStringLiteral("%1  %2: %3 %4, %5 %6")
+        .arg(stamp, kind, locale.toString(contents.employees),
+             contents.employees == 1 ? QStringLiteral("employee") : QStringLiteral("employees"),
+             locale.toString(contents.entries),
+             contents.entries == 1 ? QStringLiteral("attendance entry")
+                                   : QStringLiteral("attendance entries"));
+}
+
+bool restore(const QString& copyFolder, const QString& personnelDb, const QString& attendanceDb,
+             const QString& backupsFolder, QString* safetyCopy, QString* error) {
+    safetyCopy->clear();
+    const auto nothing = [error](const QString& why) {
+        *error = QStringLiteral("Nothing was restored; the database files are as they were. %1").arg(why);
+        return false;
+    };
+    struct File {
+        QString live, source, temp, kept;
+        Sqlite::Db lock;
+    };
+    std::array<File, 2> files{File{personnelDb, QDir(copyFolder).filePath(kPersonnelFile), {}, {}, {}},
+                              File{attendanceDb, QDir(copyFolder).filePath(kAttendanceFile), {}, {}, {}}};
+    for (File& f : files) {
+        if (f.live.isEmpty()) return nothing(QStringLiteral("No database file is named in the settings."));
+        f.temp = f.live + QStringLiteral(".restoring");
+        f.kept = f.live + QStringLiteral(".before-restore");
+    }
+    const QString personnelFile = QFileInfo(personnelDb).canonicalFilePath();
+    if (!personnelFile.isEmpty() && personnelFile == QFileInfo(attendanceDb).canonicalFilePath())
+        return nothing(QStringLiteral("Both database paths name the file \"%1\".").arg(personnelDb));
+    // the engine needs the files to itself: no screen of this program may hold them open
+    for (const File& f : files)
+        if (Store::inUse(f.live))
+            return nothing(QStringLiteral("The database file \"%1\" is in use by an open screen. Close the "
+                                          "screens that use it and try again.")
+                               .arg(f.live));
+    QString why;
+    for (const File& f : files)
+        if (!soundCopy(f.source, &why))
+            return nothing(QStringLiteral("The copy \"%1\" cannot be used: %2").arg(f.source, why));
+
+    // no other program writes to the files until they are replaced: each is held with the
+    // engine's write lock, which also puts right a file that a program left half-written
+    for (File& f : files) {
+        f.lock = openLive(f.live, &why);
+        if (!f.lock) return nothing(why);
+        if (sqlite3_exec(f.lock.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return nothing(
+                QStringLiteral("The database file \"%1\" could not be held against other programs' "
+                               "writes: %2")
+                    .arg(f.live, engineMessage(f.lock.get())));
+    }
+    // the files as they are, first, so that the restore can itself be undone
+    *safetyCopy = make(Kind::BeforeRestore, personnelDb, attendanceDb, backupsFolder, &why);
+    if (safetyCopy->isEmpty())
+        return nothing(QStringLiteral("The files in place could not be copied first: %1").arg(why));
+
+    const auto removeBeside = [&files](bool kept) {
+        for (const File& f : files) {
+            QFile::remove(f.temp);
+            if (kept) QFile::remove(f.kept);
+        }
+    };
+    // each file of the copy whole beside its live file; each live file under a second name,
+    // to be put back should the second one not be replaced
+    for (const File& f : files) {
+        why = fault(QStringLiteral("copy"), f.temp);
+        if (why.isEmpty()) SafetyCopies::copyFile(f.source, f.temp, &why);
+        if (!why.isEmpty()) {
+            removeBeside(true);
+            return nothing(
+                QStringLiteral("The copy could not be written beside \"%1\": %2").arg(f.live, why));
+        }
+    }
+    for (const File& f : files) {
+        QFile::remove(f.kept); // left by a restore that stopped midway
+        why = fault(QStringLiteral("keep"), f.kept);
+        // where the folder allows no second name, a copy of the safety copy just made
+        if (why.isEmpty() && !linkAs(f.live, f.kept, &why)) {
+            why.clear();
+            SafetyCopies::copyFile(QDir(*safetyCopy).filePath(QFileInfo(f.source).fileName()), f.kept, &why);
+        }
+        if (!why.isEmpty()) {
+            removeBeside(true);
+            return nothing(QStringLiteral("\"%1\" could not be kept beside it: %2").arg(f.live, why));
+        }
+    }
+    const File& first = files[0];
+    const File& second = files[1];
+    why = fault(QStringLiteral("rename"), first.live);
+    if (!why.isEmpty() || !renameOver(first.temp, first.live, &why)) {
+        removeBeside(true);
+        return nothing(QStringLiteral("\"%1\" could not be replaced: %2").arg(first.live, why));
+    }
+    why = fault(QStringLiteral("rename"), second.live);
+    if (!why.isEmpty() || !renameOver(second.temp, second.live, &why)) {
+        QString back = fault(QStringLiteral("put back"), first.live);
+        if (back.isEmpty() && renameOver(first.kept, first.live, &back)) {
+            removeBeside(true);
+            syncFolder(QFileInfo(first.live).absolutePath());
+            return nothing(
+                QStringLiteral("\"%1\" could not be replaced: %2. \"%3\", replaced already, has been "
+                               "put back.")
+                    .arg(second.live, why, first.live));
+        }
+        removeBeside(false);
+        QFile::remove(second.kept);
+        *error = QStringLiteral(
+                     "The copy was restored in part only: \"%1\" could not be replaced (%2), and \"%3\", "
+                     "replaced already, could not be put back (%4). \"%3\" as it was is kept as \"%5\"; "
+                     "both files as they were are in \"%6\".")
+                     .arg(second.live, why, first.live, back, first.kept, *safetyCopy);
+        return false;
+    }
+    for (const File& f : files)
+        syncFolder(QFileInfo(f.live).absolutePath());
+    // the files as they were go once nothing holds them any more
+    for (File& f : files)
+        f.lock.reset();
+    removeBeside(true);
+    return true;
+}
+
+void setFaultHook(std::function<QString(const QString& step, const QString& target)> hook) {
+    faultHook() = std::move(hook);
+}
+
+} // namespace DailyCopies

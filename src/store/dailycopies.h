@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+// Copies of the two database files taken together, each a subfolder of the installation
+// folder's "Backups" folder that holds Personnel.mdb and Attendance.mdb:
+// "Daily-20261213-074512", made at the first start of a day, and
+// "BeforeRestore-20261213-081502", made of the files in place just before a restore puts
+// another copy in their place, so that a restore can itself be undone. A copy is taken
+// through the engine's online backup, whole even while another copy of the program writes,
+// into a folder of a passing name that gets the copy's name only when both files are whole.
+// Of each kind the newest fourteen are kept; the repair's copies of single files in the
+// same folder are never touched.
+namespace DailyCopies {
+
+enum class Kind { Daily, BeforeRestore };
+
+inline constexpr int kKept = 14;
+// The names of the two files inside a copy.
+inline const QString kPersonnelFile = QStringLiteral("Personnel.mdb");
+inline const QString kAttendanceFile = QStringLiteral("Attendance.mdb");
+
+// A copy's folder name, read back.
+struct CopyName {
+    QString name;
+    Kind kind = Kind::Daily;
+    QDateTime when;
+    int serial = 1; // a second copy of one kind within the same second is "-2", and so on
+};
+
+// "Daily-20261213-074512" for a daily copy made on 13 December 2026 at 07:45:12;
+// "Daily-20261213-074512-2" for the second one of that second.
+QString folderName(Kind kind, const QDateTime& when, int serial = 1);
+// The copy a folder name names; nothing for any other name.
+std::optional<CopyName> parseName(const QString& name);
+// The names that are copies, newest first; other names are left out.
+QList<CopyName> newestFirst(const QStringList& names);
+// The copies of the kind beyond the newest keep, oldest first: the ones to delete.
+QStringList toPrune(const QStringList& names, Kind kind, int keep = kKept);
+// Whether a daily copy made on the day is among the names.
+bool hasDailyCopyOf(const QStringList& names, const QDate& day);
+
+// The clock that names the copies and tells which day it is: the system's, unless a test
+// sets its own (an empty function gives the system's back).
+void setClock(std::function<QDateTime()> clock);
+QDateTime now();
+
+// The names of the subfolders of the Backups folder; none when it does not exist.
+QStringList folderNames(const QString& backupsFolder);
+
+// Copies both files into a new copy of the kind in backupsFolder (made when missing), then
+// deletes that kind's copies beyond the newest fourteen. Returns the copy's folder, or
+// empty text with error set; a failed copy leaves nothing behind.
+QString make(Kind kind, const QString& personnelDb, const QString& attendanceDb, const QString& backupsFolder,
+             QString* error);
+
+// Makes the daily copy when the folder holds none of today's date yet. made gets the new
+// copy's folder (empty when none was due). False, with error set, when it failed.
+bool makeDailyIfDue(const QString& personnelDb, const QString& attendanceDb, const QString& backupsFolder,
+                    QString* made, QString* error);
+
+// What a copy holds, read without writing to it.
+struct Contents {
+    bool readable = false;
+    qint64 employees = 0;
+    qint64 entries = 0; // the records of the attendance table
+    QString problem;    // why it cannot be read
+};
+Contents readContents(const QString& copyFolder);
+
+// A copy's line in the restore list: "13/12/2026 07:45:12  Daily copy: 12 employees, 340
+// attendance entries", or "... Daily copy: cannot be read (why)".
+QString lineText(const CopyName& copy, const Contents& contents);
+
+// Puts the copy in copyFolder in place of both database files. The copy must be sound; no
+// connection of this program may hold either file. Both files are held locked against other
+// programs' writes throughout; a BeforeRestore copy of them is taken first (its folder goes
+// to safetyCopy); each file of the copy is then written whole beside its live file and
+// renamed over it. Both files or neither: when the second file cannot be replaced, the first
+// is put back as it was. False, with error set, when nothing was restored.
+bool restore(const QString& copyFolder, const QString& personnelDb, const QString& attendanceDb,
+             const QString& backupsFolder, QString* safetyCopy, QString* error);
+
+// Tests: called before each step of a restore that writes beside or over a live file,
+// with the step ("copy", "keep" or "rename") and the file it writes. Text given back fails
+// the step as a failed write would, with that text as the system's reason.
+void setFaultHook(std::function<QString(const QString& step, const QString& target)> hook);
+
+} // namespace DailyCopies
