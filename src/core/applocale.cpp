@@ -8,20 +8,28 @@
 namespace AppLocale {
 
 QLocale locale() {
-    QLocale system = QLocale::system();
-    QLocale chosen =
-        system.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedKingdom) : system;
-    chosen.setNumberOptions(QLocale::OmitGroupSeparator);
+    // the system's locale is the one the process started with: looked up once, since
+    // every figure and date of a walk or an amendment passes through here
+    static const QLocale chosen = [] {
+        const QLocale system = QLocale::system();
+        QLocale c = system.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedKingdom) : system;
+        c.setNumberOptions(QLocale::OmitGroupSeparator);
+        return c;
+    }();
     return chosen;
 }
 
 std::optional<double> toNumber(const QString& text) {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty()) return std::nullopt;
-    QLocale loc = locale();
-    loc.setNumberOptions(QLocale::DefaultNumberOptions);
+    // group separators are read, as they are typed
+    static const QLocale reader = [] {
+        QLocale loc = locale();
+        loc.setNumberOptions(QLocale::DefaultNumberOptions);
+        return loc;
+    }();
     bool ok = false;
-    double value = loc.toDouble(trimmed, &ok);
+    double value = reader.toDouble(trimmed, &ok);
     if (!ok || !std::isfinite(value)) return std::nullopt;
     return value;
 }
