@@ -58,8 +58,9 @@ Contents
    8. Set Database Path          Utilities, Set Database Path
    9. Repair Databases           Utilities, Databases Repair
   10. Compact Databases          Utilities, Compact Database
-  11. Where the data is kept, and backups
-  12. Editing this help text     Utilities, Help Edit
+  11. Restore Backup             Utilities, Restore Backup
+  12. Where the data is kept, and backups
+  13. Editing this help text     Utilities, Help Edit
 
 Starting with a new installation
 --------------------------------
@@ -448,6 +449,32 @@ cannot be compacted.
 
 
 ==============================================================================
+** Restore Backup **
+==============================================================================
+Opened from: Utilities, Restore Backup.
+
+At the first start of each day the program copies both database files
+into the folder Backups of the installation folder, as a folder named by
+the date and time, for example Daily-20071225-083005. The copy is safe to
+take while someone else works on the files. The newest fourteen daily
+copies are kept; older ones are deleted. If a copy cannot be made, a
+message says so once and the program works on without it.
+
+This screen lists the copies, newest first, each with its date and time
+and the number of employees and attendance entries it holds.
+
+  1. Click the copy to go back to.
+  2. Press "Restore" and answer Yes.
+
+Both database files are then replaced by those of the copy, or neither is.
+Every change made since the copy was taken is lost, so before anything is
+replaced the files as they are now are copied as well, into a folder
+named BeforeRestore- and the date and time: it shows in the list, and
+restoring it undoes the restore. The other screens are closed first; they
+read the restored files when you open them again.
+
+
+==============================================================================
 Where the data is kept, and backups
 ==============================================================================
 Everything the program keeps is in two database files and a few small
@@ -460,7 +487,9 @@ files of the installation folder, the folder Stavrel in your data folder
                                   year and department shown, the standard
                                   comments, the last help topic
   CorvathHelp.txt                 this help text
-  Backups                         the dated copies made by each repair
+  Backups                         the daily copies, the copies taken
+                                  before a restore, and the dated copies
+                                  made by each repair
   CompactVersion*.mdb             the copies written by Compact Database
 
 Backing up
@@ -473,7 +502,8 @@ Backing up
   Back up at the end of every working week, and before a repair.
 
 Restoring
-  Close the program, then copy the saved Personnel.mdb and Attendance.mdb
+  Use Restore Backup (Utilities) for the daily copies. Otherwise close the
+  program, then copy the saved Personnel.mdb and Attendance.mdb
   back over the live files. A copy from the Backups folder is restored the
   same way, after renaming it to Personnel.mdb or Attendance.mdb. Every
   change made since the copy was taken is lost.

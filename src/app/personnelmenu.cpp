@@ -4,6 +4,7 @@
 #include "store/safetycopies.h"
 #include "widgets/dialogs.h"
 #include "widgets/screenregistry.h"
+#include "settings/setdatabasepath.h"
 #include "settings/settings.h"
 
 #include <QFile>
@@ -87,6 +88,8 @@ void PersonnelMenu::activate() {
     Settings::resetDatabaseAttributes(installDir());
     if (!m_dailyCopyChecked) {
         m_dailyCopyChecked = true;
+        // a folder whose path files still name another folder's files: its own are offered
+        offerOwnDatabases(installDir());
         makeDailyCopy();
     }
 }

@@ -45,6 +45,7 @@ private slots:
     void relativePathsAreReadFromTheInstallationFolder();
     void pathsOfAnotherFolderAreOfferedTheOwnFiles_data();
     void pathsOfAnotherFolderAreOfferedTheOwnFiles();
+    void theMainWindowOffersTheOwnFilesAtTheStart();
 };
 
 void TstSetDatabasePath::cancelChangesNothing_data() {
@@ -288,6 +289,25 @@ void TstSetDatabasePath::pathsOfAnotherFolderAreOfferedTheOwnFiles() {
         QCOMPARE(Settings::databasePath(install.dir(), Settings::kAttendancePos), install.attendanceDb());
         QVERIFY(Settings::strayDatabasePaths(install.dir()).isEmpty());
     }
+}
+
+void TstSetDatabasePath::theMainWindowOffersTheOwnFilesAtTheStart() {
+    TestInstall install;
+    writeBytes(install.path("PersonnelPos.ini"), "/nowhere/Stavrel/Personnel.mdb\r\n");
+    Dialogs::queueAnswer(MsgAnswer::Yes);
+    PersonnelMenu menu(install.dir());
+    QVERIFY(showActive(&menu));
+    QCOMPARE(Dialogs::records().size(), 1);
+    QCOMPARE(Dialogs::records().first().title, QStringLiteral("Database files"));
+    QCOMPARE(fileBytes(install.path("PersonnelPos.ini")), QByteArray("Personnel.mdb\r\n"));
+    // asked at the start only, not at every return to the main window
+    Dialogs::clearRecords();
+    writeBytes(install.path("PersonnelPos.ini"), "/nowhere/Stavrel/Personnel.mdb\r\n");
+    Screen* paths = openFromMenu(menu);
+    QVERIFY(paths);
+    paths->close();
+    QVERIFY(showActive(&menu));
+    QVERIFY(Dialogs::records().isEmpty());
 }
 
 QTEST_MAIN(TstSetDatabasePath)

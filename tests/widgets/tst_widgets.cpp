@@ -392,6 +392,7 @@ void TstWidgets::menuTreeAndMainWindow() {
                                "  mnuDataBaseRepair|Databases Repair",
                                "  mnuCompactDatabase|Compact Database",
                                "  mnuSetDataBasePath|Set Database Path",
+                               "  mnuRestoreBackup|Restore Backup",
                                "mnuCorvathHelp|Help"};
     QCOMPARE(tree, expected);
     // the four menus stand on one row: the window is just the menu bar
