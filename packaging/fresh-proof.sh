@@ -6,14 +6,19 @@
 # program offscreen until a 5-second timeout ends it (124 is timeout's status for a
 # program still running), lists the installation folder it laid out, and removes the
 # package with apt-get remove. Run as root from the project folder; the exit status is
-# that of the steps on the fresh system.
+# that of the steps on the fresh system. `bash packaging/fresh-proof.sh FILE.deb` tries a
+# package that is built already.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 fresh=$PWD/../shared/tools/fresh-debian
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-git clone -q . "$work/project"
-deb=$(bash "$work/project/scripts/package.sh")
+if [ $# -gt 0 ]; then
+  deb=$(realpath "$1")
+else
+  git clone -q . "$work/project"
+  deb=$(bash "$work/project/scripts/package.sh")
+fi
 name=$(basename "$deb")
 echo "built $name" >&2
 # fresh-debian runs in a clean clone of the git tree it is started in: a tree that holds
@@ -28,6 +33,7 @@ steps='
 set -eu
 apt-get update -qq
 apt-get install -y ./'"$name"' > install.log 2>&1 || { tail -n 20 install.log; exit 1; }
+grep -E "newly installed" install.log
 echo "== installed: $(dpkg-query -W -f="\${Package} \${Version}" stavrel)"
 echo "== Depends: $(dpkg-query -W -f="\${Depends}" stavrel)"
 dpkg -L stavrel | grep -E "^/usr/(bin/|share/(applications|metainfo|icons/hicolor/scalable/apps)/)."
@@ -41,7 +47,11 @@ echo "== ~/.local/share/Stavrel"; ls ~/.local/share/Stavrel
 echo "== apt-get remove -y stavrel"
 apt-get remove -y stavrel > remove.log 2>&1 || { tail -n 20 remove.log; exit 1; }
 grep -E "^Removing" remove.log
-echo "stavrel after removal: $(command -v stavrel || echo gone), package state: $(dpkg-query -W -f="\${db:Status-Abbrev}" stavrel 2>/dev/null || echo "not known to dpkg")"
+echo "after removal: package $(dpkg-query -W -f="\${db:Status-Abbrev}" stavrel 2>/dev/null || echo "not known to dpkg")"
+for f in /usr/bin/stavrel /usr/bin/stavrel-setup /usr/share/applications/org.stavrel.personnel.desktop; do
+  if [ -e "$f" ]; then echo "$f is still there"; status=1; else echo "$f gone"; fi
+done
+echo "the installation folder stays: $(ls ~/.local/share/Stavrel | wc -l) entries"
 [ "$status" = 124 ]
 '
 cd "$tree"
