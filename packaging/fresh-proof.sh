@@ -48,11 +48,12 @@ echo "== apt-get remove -y stavrel"
 apt-get remove -y stavrel > remove.log 2>&1 || { tail -n 20 remove.log; exit 1; }
 grep -E "^Removing" remove.log
 echo "after removal: package $(dpkg-query -W -f="\${db:Status-Abbrev}" stavrel 2>/dev/null || echo "not known to dpkg")"
+left=0
 for f in /usr/bin/stavrel /usr/bin/stavrel-setup /usr/share/applications/org.stavrel.personnel.desktop; do
-  if [ -e "$f" ]; then echo "$f is still there"; status=1; else echo "$f gone"; fi
+  if [ -e "$f" ]; then echo "$f is still there"; left=1; else echo "$f gone"; fi
 done
 echo "the installation folder stays: $(ls ~/.local/share/Stavrel | wc -l) entries"
-[ "$status" = 124 ]
+[ "$status" = 124 ] && [ "$left" = 0 ]
 '
 cd "$tree"
 "$fresh" "$steps"
