@@ -61,6 +61,7 @@ Contents
   11. Restore Backup             Utilities, Restore Backup
   12. Where the data is kept, and backups
   13. Editing this help text     Utilities, Help Edit
+  16. Year End                   Utilities, Year End
 
 Starting with a new installation
 --------------------------------
@@ -472,6 +473,56 @@ replaced the files as they are now are copied as well, into a folder
 named BeforeRestore- and the date and time: it shows in the list, and
 restoring it undoes the restore. The other screens are closed first; they
 read the restored files when you open them again.
+
+
+==============================================================================
+** Year End **
+==============================================================================
+Opened from: Utilities, Year End.
+
+At the end of a year this screen sets up the next one in one step: the
+new year's holiday profile and every employee's holiday entitlement.
+
+The year to close is the last year of Year Setup; choose another under
+"Year to close". The preview lists every employee still employed on
+1 January of the new year, under the department filter of the attendance
+screens:
+  Old Entitlement, Taken, Outstanding
+                 the figures of the year closed, as the attendance screen
+                 shows them
+  Proposed       the statutory minimum: 5.6 weeks of the contracted hours
+                 (Mon to Sun on the personnel record), at most 28 times
+                 the average working day, for the part of the new year
+                 from the start date to the leaving date; rounded up to
+                 the hundredth of an hour
+  Carry-over     the hours outstanding, up to the carry-over limit (0
+                 unless you type another limit and press "Preview")
+  New Total      Proposed plus Carry-over: the entitlement to be stored
+An employee without contracted hours gets no proposal; the row says so.
+
+Double-click a Proposed, Carry-over or New Total figure to change it; a
+new Proposed or Carry-over figure gives a new total. The preview is read
+afresh, and changes made in it are lost, when you press "Preview",
+choose another year, or come back to this screen from another one.
+
+"Export" writes the preview as a tab-separated file, YearEnd.txt, and
+"Print" prints it.
+
+"Apply" stores each new total as the employee's holiday entitlement of
+the new year. A new year missing from Year Setup is created there, with
+its weekends and bank holidays closed. Everything is stored together, or
+nothing is. Entitlements already stored for the new year are replaced
+only when you answer Yes to the question that counts them; No keeps them
+and stores the others. So Apply can safely be pressed again.
+
+Weekends and bank holidays (Year Setup)
+  "Close Weekends & Holidays" on the Year Setup screen closes in the
+  twelve lines of the year shown every Saturday and Sunday, the bank
+  holidays of the region chosen beside it (England and Wales, Scotland
+  or Northern Ireland; kept in BankHolidayRegion.ini) and the days a
+  month does not have. Days closed already stay closed. A bank holiday
+  on a weekend closes the next weekday that is not a holiday, as the
+  substitute day.
 
 
 ==============================================================================

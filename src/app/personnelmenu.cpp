@@ -56,6 +56,7 @@ PersonnelMenu::PersonnelMenu(const QString& installDir, QWidget* parent) : Scree
             QStringLiteral("SetDatabasePath"));
     addItem(utilities, QStringLiteral("mnuRestoreBackup"), QStringLiteral("Restore Backup"),
             QStringLiteral("RestoreBackup"));
+    addItem(utilities, QStringLiteral("mnuYearEnd"), QStringLiteral("Year End"), QStringLiteral("YearEnd"));
 
     auto* help = m_menuBar->addAction(QStringLiteral("Help"));
     help->setObjectName(QStringLiteral("mnuCorvathHelp"));

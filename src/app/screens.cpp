@@ -20,6 +20,8 @@
 #include "reference/departments.h"
 #include "reference/standardcomments.h"
 #include "reference/yearsetup.h"
+// -- year end (includes)
+#include "yearend/yearend.h"
 
 void registerScreens() {
     using ScreenRegistry::registerScreen;
@@ -46,4 +48,6 @@ void registerScreens() {
     registerScreen(QStringLiteral("YearSetup"), [](const QString& dir) { return new YearSetup(dir); });
     registerScreen(QStringLiteral("StandardComments"),
                    [](const QString& dir) { return new StandardComments(dir); });
+    // -- year end (lines)
+    registerScreen(QStringLiteral("YearEnd"), [](const QString& dir) { return new YearEnd(dir); });
 }

@@ -13,7 +13,10 @@
 #include "reference/referencerules.h"
 #include "reference/referencetablescreen.h"
 #include "settings/settings.h"
+#include "yearend/bankholidays.h"
+#include "yearend/yearendrules.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 
@@ -123,6 +126,19 @@ YearSetup::YearSetup(const QString& installDir) : Screen(installDir) {
     placeTwips(remove, 3000, 4260, 1335, 375);
     onClick(remove, &YearSetup::deleteYear);
 
+    // the weekends and bank holidays of the whole year in one step, for the region chosen
+    m_region = new QComboBox(this);
+    m_region->setObjectName(QStringLiteral("lstRegion"));
+    m_region->addItems(BankHolidays::regionNames());
+    m_region->setToolTip(QStringLiteral("The bank holidays of this region are closed"));
+    placeTwips(m_region, 4560, 4275, 1950, 345);
+    connect(m_region, &QComboBox::activated, this,
+            [this](int i) { runHandler([this, i] { regionChosen(i); }); });
+    auto* closeHolidays = new QPushButton(QStringLiteral("Close Weekends && Holidays"), this);
+    closeHolidays->setObjectName(QStringLiteral("cmdCloseHolidays"));
+    placeTwips(closeHolidays, 6660, 4260, 2955, 375);
+    onClick(closeHolidays, &YearSetup::closeHolidays);
+
     auto* help = new HelpLabel(this, QStringLiteral("** Year Setup **"), this);
     placeTwips(help, 240, 4320, 495, 255);
 }
@@ -132,6 +148,9 @@ void YearSetup::activate() {
     // the years go in the order of their two digits
     m_years->setIndex(kYearIndex);
     m_years->moveLast();
+    const auto region =
+        BankHolidays::regionFromName(Settings::readFirstLine(installDir(), Settings::kBankHolidayRegion));
+    m_region->setCurrentIndex(int(region));
 }
 
 void YearSetup::holidayClick(int index) {
@@ -192,4 +211,29 @@ void YearSetup::deleteYear() {
     if (!Dialogs::confirmRecordDelete()) return;
     m_years->deleteRecord();
     m_years->moveFirst();
+}
+
+void YearSetup::regionChosen(int index) {
+    QString error;
+    if (!Settings::writeLine(installDir(), Settings::kBankHolidayRegion,
+                             BankHolidays::regionNames().value(index), &error))
+        Dialogs::error(QStringLiteral("The region could not be kept in %1: %2")
+                           .arg(Settings::kBankHolidayRegion, error));
+}
+
+void YearSetup::closeHolidays() {
+    const int year = YearEndRules::fullYear(m_year->text());
+    if (m_years->eof() || year < 0) {
+        Dialogs::error(
+            QStringLiteral("There is no year to set up. Please create the year with Add/Find first."));
+        return;
+    }
+    QStringList lines;
+    for (const TextBox* line : std::as_const(m_months))
+        lines << line->text();
+    const auto region = BankHolidays::Region(qMax(0, m_region->currentIndex()));
+    // stored as a Setup button stores its line: each line written as a change of the record
+    const QStringList closed = BankHolidays::closeWeekendsAndHolidays(lines, year, region);
+    for (int m = 0; m < 12; ++m)
+        m_months[m]->setText(closed[m]);
 }

@@ -7,6 +7,7 @@
 class Cursor;
 class DayBox;
 class NavigationBar;
+class QComboBox;
 class QPushButton;
 class TextBox;
 
@@ -37,6 +38,10 @@ private:
     void setMonth(int index);
     void addFind();
     void deleteYear();
+    // Closes the weekends and the bank holidays of the region chosen in lstRegion in all
+    // twelve lines of the year shown, keeping the days already closed.
+    void closeHolidays();
+    void regionChosen(int index);
 
     Cursor* m_years;
     Cursor* m_yearsFind;
@@ -45,4 +50,5 @@ private:
     QVector<DayBox*> m_holiday;
     QVector<TextBox*> m_months;
     QVector<QPushButton*> m_setMonth;
+    QComboBox* m_region;
 };

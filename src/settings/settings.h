@@ -17,6 +17,8 @@ inline const QString kHelpModuleItem = QStringLiteral("HelpModuleItem.ini");
 inline const QString kHelpText = QStringLiteral("CorvathHelp.txt");
 inline const QString kPersonnelDb = QStringLiteral("Personnel.mdb");
 inline const QString kAttendanceDb = QStringLiteral("Attendance.mdb");
+// the region whose bank holidays the year setup closes ("England and Wales" while missing)
+inline const QString kBankHolidayRegion = QStringLiteral("BankHolidayRegion.ini");
 
 QString path(const QString& installDir, const QString& file);
 

@@ -7,8 +7,10 @@
 #include "widgets/screenregistry.h"
 #include "reference/referencerules.h"
 #include "reference/yearsetup.h"
+#include "settings/settings.h"
 #include "testsupport.h"
 
+#include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -99,6 +101,8 @@ private slots:
     void deleteYear();
     void emptyTable();
     void boxesStandOverTheirCells();
+    void weekendsAndHolidaysClosedInOneStep();
+    void regionIsChosenAndRemembered();
 };
 
 void TstReferenceYears::profileLineOfCells() {
@@ -361,6 +365,86 @@ void TstReferenceYears::boxesStandOverTheirCells() {
         QVERIFY2(qAbs(fromBox - fromLine) <= 1.0,
                  qPrintable(QString("day %1: box %2, line %3").arg(day).arg(fromBox).arg(fromLine)));
     }
+}
+
+// 2026 in England and Wales, closed by hand: every Saturday and Sunday, the bank holidays
+// (1 January, 3 and 6 April, 4 and 25 May, 31 August, 25 and 28 December) and the days
+// the month does not have.
+const QStringList kClosed2026 = {
+    "*| |*|*| | | | | |*|*| | | | | |*|*| | | | | |*|*| | | | | |*", // January
+    "*| | | | | |*|*| | | | | |*|*| | | | | |*|*| | | | | |*|*|*|*", // February
+    "*| | | | | |*|*| | | | | |*|*| | | | | |*|*| | | | | |*|*| | ", // March
+    " | |*|*|*|*| | | | |*|*| | | | | |*|*| | | | | |*|*| | | | |*", // April
+    " |*|*|*| | | | |*|*| | | | | |*|*| | | | | |*|*|*| | | | |*|*", // May
+    " | | | | |*|*| | | | | |*|*| | | | | |*|*| | | | | |*|*| | |*", // June
+    " | | |*|*| | | | | |*|*| | | | | |*|*| | | | | |*|*| | | | | ", // July
+    "*|*| | | | | |*|*| | | | | |*|*| | | | | |*|*| | | | | |*|*|*", // August
+    " | | | |*|*| | | | | |*|*| | | | | |*|*| | | | | |*|*| | | |*", // September
+    " | |*|*| | | | | |*|*| | | | | |*|*| | | | | |*|*| | | | | |*", // October
+    "*| | | | | |*|*| | | | | |*|*| | | | | |*|*| | | | | |*|*| |*", // November
+    " | | | |*|*| | | | | |*|*| | | | | |*|*| | | | |*|*|*|*| | | ", // December
+};
+
+void TstReferenceYears::weekendsAndHolidaysClosedInOneStep() {
+    TestInstall install;
+    // Wednesday 7 January closed already: it stays closed
+    QString january = kBlankLine;
+    january[2 * 7 - 2] = '*';
+    insertYear(install, "25");
+    insertYear(install, "26", january);
+    Screen* s = open(install);
+    QCOMPARE(year(s), QString("26"));
+    QCOMPARE(child<QComboBox>(s, "lstRegion")->currentText(), QString("England and Wales"));
+    click(button(s, "cmdCloseHolidays"));
+    QStringList expected = kClosed2026;
+    expected[0][2 * 7 - 2] = '*';
+    for (int m = 0; m < 12; ++m) {
+        QCOMPARE(line(s, m)->text(), expected[m]);
+        QCOMPARE(storedMonth(install, "26", YearSetup::monthFields()[m]), QVariant(expected[m]));
+    }
+    // a second click changes nothing; the other year is left alone
+    click(button(s, "cmdCloseHolidays"));
+    QCOMPARE(storedMonth(install, "26", "December"), QVariant(expected[11]));
+    QCOMPARE(storedMonth(install, "25", "January"), QVariant());
+    QVERIFY(prompts().isEmpty());
+    // no year shown: said as for Setup
+    TestInstall empty;
+    s->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    s = open(empty);
+    Dialogs::queueAnswer(MsgAnswer::Ok);
+    click(button(s, "cmdCloseHolidays"));
+    QCOMPARE(prompts(),
+             QStringList{"Error|There is no year to set up. Please create the year with Add/Find first."});
+}
+
+void TstReferenceYears::regionIsChosenAndRemembered() {
+    TestInstall install;
+    insertYear(install, "26");
+    Screen* s = open(install);
+    choose(child<QComboBox>(s, "lstRegion"), "Scotland");
+    QCOMPARE(fileBytes(install.path(Settings::kBankHolidayRegion)), QByteArray("Scotland\r\n"));
+    s->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    s = open(install);
+    QCOMPARE(child<QComboBox>(s, "lstRegion")->currentText(), QString("Scotland"));
+    click(button(s, "cmdCloseHolidays"));
+    // Scotland: 2 January, the first Monday of August and St Andrew's Day closed, Easter
+    // Monday and the last Monday of August open
+    auto cellOf = [&](const QString& month, int day) {
+        return storedMonth(install, "26", month).toString().at(2 * day - 2);
+    };
+    QCOMPARE(cellOf("January", 2), QChar('*'));
+    QCOMPARE(cellOf("April", 6), QChar(' '));
+    QCOMPARE(cellOf("August", 3), QChar('*'));
+    QCOMPARE(cellOf("August", 31), QChar(' '));
+    QCOMPARE(cellOf("November", 30), QChar('*'));
+    // a file of another text counts as England and Wales
+    TestSupport::writeBytes(install.path(Settings::kBankHolidayRegion), "Wales\r\n");
+    s->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    s = open(install);
+    QCOMPARE(child<QComboBox>(s, "lstRegion")->currentText(), QString("England and Wales"));
 }
 
 QTEST_MAIN(TstReferenceYears)

@@ -393,6 +393,7 @@ void TstWidgets::menuTreeAndMainWindow() {
                                "  mnuCompactDatabase|Compact Database",
                                "  mnuSetDataBasePath|Set Database Path",
                                "  mnuRestoreBackup|Restore Backup",
+                               "  mnuYearEnd|Year End",
                                "mnuCorvathHelp|Help"};
     QCOMPARE(tree, expected);
     // the four menus stand on one row: the window is just the menu bar

@@ -1,0 +1,427 @@
+#include "yearend/yearend.h"
+
+#include "attendance/monthlines.h"
+#include "core/applocale.h"
+#include "core/exportfile.h"
+#include "settings/settings.h"
+#include "store/cursor.h"
+#include "widgets/cellfont.h"
+#include "widgets/dialogs.h"
+#include "widgets/exportdialog.h"
+#include "widgets/helplabel.h"
+#include "widgets/printing.h"
+#include "widgets/textbox.h"
+#include "yearend/bankholidays.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTableWidget>
+
+#include <algorithm>
+
+using namespace YearEndRules;
+
+namespace {
+const QString kAttendanceId = QStringLiteral("AttendanceID");
+const QString kClockNoYear = QStringLiteral("ClockNoYear");
+const QString kYearId = QStringLiteral("YearID");
+const QString kTime = QStringLiteral("Time");
+const QString kExportFile = QStringLiteral("YearEnd.txt");
+const QStringList kWeekFields = {QStringLiteral("HrsMon"),  QStringLiteral("HrsTues"),
+                                 QStringLiteral("HrsWeds"), QStringLiteral("HrsThurs"),
+                                 QStringLiteral("HrsFri"),  QStringLiteral("HrsSat"),
+                                 QStringLiteral("HrsSun")};
+constexpr int kProposalRole = Qt::UserRole; // on the clock number: whether the row has a proposal
+constexpr int kPrintLines = 40;             // rows on a printed page
+
+QDate storedDate(const Cursor* cursor, const QString& field) {
+    return QDate::fromString(cursor->value(field).toString(), Qt::ISODate);
+}
+
+void putField(Cursor* cursor, const QString& field, const QString& text) {
+    if (cursor->text(field) != text) cursor->setText(field, text);
+}
+
+QString number(double value) {
+    return AppLocale::generalNumber(value);
+}
+} // namespace
+
+const QString YearEnd::kTitle = QStringLiteral("Year End");
+
+YearEnd::YearEnd(const QString& installDir) : Screen(installDir) {
+    setObjectName(QStringLiteral("YearEnd"));
+    setWindowTitle(kTitle);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedTwips(11400, 6900);
+    setFont(formFont());
+
+    m_personnel = addCursor(QStringLiteral("Personnel"), QStringLiteral("datPersonnel"));
+    m_attendance = addCursor(QStringLiteral("Attendance"), QStringLiteral("datAttendance"));
+    m_years = addCursor(QStringLiteral("Years"), QStringLiteral("datYears"));
+
+    addLabelTwips(this, QStringLiteral("Year to close"), 120, 120, 1140, 285)
+        ->setObjectName(QStringLiteral("lblFromYear"));
+    m_fromList = new QComboBox(this);
+    m_fromList->setObjectName(QStringLiteral("lstFromYear"));
+    placeTwips(m_fromList, 1260, 90, 1020, 345);
+    connect(m_fromList, &QComboBox::activated, this, [this](int i) {
+        runHandler([this, i] {
+            m_chosenYear = m_fromList->itemData(i).toString();
+            buildPreview();
+        });
+    });
+    m_heading = addLabelTwips(this, QString(), 2460, 120, 4860, 285);
+    m_heading->setObjectName(QStringLiteral("lblYears"));
+    QFont bold = m_heading->font();
+    bold.setBold(true);
+    m_heading->setFont(bold);
+
+    addLabelTwips(this, QStringLiteral("Carry-over limit (hours)"), 7440, 120, 2040, 285)
+        ->setObjectName(QStringLiteral("lblCarryLimit"));
+    m_carryLimit = new TextBox(this);
+    m_carryLimit->setObjectName(QStringLiteral("txtCarryLimit"));
+    m_carryLimit->setText(QStringLiteral("0"));
+    m_carryLimit->setAlignment(Qt::AlignRight);
+    placeTwips(m_carryLimit, 9540, 105, 735, 315);
+    auto* preview = new QPushButton(QStringLiteral("Preview"), this);
+    preview->setObjectName(QStringLiteral("cmdPreview"));
+    placeTwips(preview, 10380, 105, 900, 315);
+    onClick(preview, &YearEnd::buildPreview);
+
+    m_table = new QTableWidget(0, kColumns, this);
+    m_table->setObjectName(QStringLiteral("tblPreview"));
+    m_table->setHorizontalHeaderLabels(
+        {QStringLiteral("Clock No"), QStringLiteral("Name"), QStringLiteral("Department"),
+         QStringLiteral("Old Entitlement"), QStringLiteral("Taken"), QStringLiteral("Outstanding"),
+         QStringLiteral("Proposed"), QStringLiteral("Carry-over"), QStringLiteral("New Total")});
+    m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::AnyKeyPressed);
+    placeTwips(m_table, 120, 510, 11160, 5280);
+    const int widths[kColumns] = {60, 160, 90, 100, 60, 75, 65, 65, 65};
+    for (int c = 0; c < kColumns; ++c)
+        m_table->setColumnWidth(c, widths[c]);
+    connect(m_table, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        if (!m_filling) runHandler([this, item] { cellChanged(item); });
+    });
+
+    m_status = addLabelTwips(this, QString(), 1080, 5910, 5340, 285);
+    m_status->setObjectName(QStringLiteral("lblStatus"));
+
+    m_export = new QPushButton(QStringLiteral("Export"), this);
+    m_export->setObjectName(QStringLiteral("cmdExport"));
+    placeTwips(m_export, 6540, 5880, 1095, 375);
+    onClick(m_export, &YearEnd::exportPreview);
+    m_print = new QPushButton(QStringLiteral("Print"), this);
+    m_print->setObjectName(QStringLiteral("cmdPrint"));
+    placeTwips(m_print, 7740, 5880, 1095, 375);
+    onClick(m_print, &YearEnd::printPreview);
+    m_apply = new QPushButton(QStringLiteral("Apply"), this);
+    m_apply->setObjectName(QStringLiteral("cmdApply"));
+    placeTwips(m_apply, 8940, 5880, 1095, 375);
+    onClick(m_apply, &YearEnd::apply);
+    auto* close = new QPushButton(QStringLiteral("Close"), this);
+    close->setObjectName(QStringLiteral("cmdClose"));
+    placeTwips(close, 10140, 5880, 1140, 375);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+
+    auto* help = new HelpLabel(this, QStringLiteral("** Year End **"), this);
+    placeTwips(help, 120, 5940, 600, 255);
+
+    auto* rule =
+        addLabelTwips(this,
+                      QStringLiteral("Proposed: 5.6 weeks of the contracted hours, at most 28 average "
+                                     "working days, for the part of the new year employed. "
+                                     "Double-click a Proposed, Carry-over or New Total figure to change it."),
+                      120, 6330, 11160, 480);
+    rule->setObjectName(QStringLiteral("lblRule"));
+    rule->setWordWrap(true);
+}
+
+void YearEnd::activate() {
+    Cursor::openAll({m_attendance, m_years}, Settings::databasePath(installDir(), Settings::kAttendancePos));
+    Cursor::openAll({m_personnel}, Settings::databasePath(installDir(), Settings::kPersonnelPos));
+    buildPreview();
+}
+
+void YearEnd::buildPreview() {
+    const std::optional<double> limit = AppLocale::toNumber(m_carryLimit->text());
+    if (!limit) {
+        Dialogs::error(QStringLiteral("The carry-over limit must be a number of hours."));
+        return;
+    }
+    m_filling = true;
+    struct Done {
+        bool& filling;
+        ~Done() { filling = false; }
+    } done{m_filling};
+    m_table->setRowCount(0);
+    m_status->clear();
+
+    // from the year chosen, or the latest year of the Years table, to the next
+    QStringList years;
+    {
+        Cursor::QuietWalk quiet(m_years);
+        for (m_years->moveFirst(); !m_years->eof(); m_years->moveNext())
+            if (fullYear(m_years->text(kYearId)) > 0) years << m_years->text(kYearId);
+    }
+    std::sort(years.begin(), years.end(),
+              [](const QString& a, const QString& b) { return fullYear(a) < fullYear(b); });
+    m_fromYear = years.contains(m_chosenYear) ? m_chosenYear : latestYear(years);
+    m_fromList->clear();
+    for (const QString& yy : std::as_const(years))
+        m_fromList->addItem(QString::number(fullYear(yy)), yy);
+    m_fromList->setCurrentIndex(int(years.indexOf(m_fromYear)));
+    m_toYear = nextYear(m_fromYear);
+    for (QPushButton* b : {m_apply, m_export, m_print})
+        b->setEnabled(!m_toYear.isEmpty());
+    if (m_fromYear.isEmpty()) {
+        m_heading->setText(QStringLiteral("There is no year in Year Setup to roll over from."));
+        return;
+    }
+    const int from = fullYear(m_fromYear), to = fullYear(m_toYear);
+    if (m_toYear.isEmpty()) {
+        m_heading->setText(QStringLiteral("The year after %1 cannot be kept with two digits.").arg(from));
+        return;
+    }
+    m_heading->setText(QStringLiteral("From %1 to %2").arg(from).arg(to));
+
+    // the employees still employed on 1 January of the new year, under the department filter
+    const QString filter =
+        Settings::departmentFilterText(Settings::readFirstLine(installDir(), Settings::kThisDepartment));
+    struct Employee {
+        QString clockNo, name, department;
+        Proposal proposal;
+    };
+    QList<Employee> employees;
+    {
+        m_personnel->setIndex(QStringLiteral("ClockNo"));
+        Cursor::QuietWalk quiet(m_personnel);
+        for (m_personnel->moveFirst(); !m_personnel->eof(); m_personnel->moveNext()) {
+            const QString department = m_personnel->text(QStringLiteral("Department"));
+            const QDate leaving = storedDate(m_personnel, QStringLiteral("LeavingDate"));
+            if (!Settings::departmentListed(filter, department) || !employedInYear(to, leaving)) continue;
+            Week week{};
+            for (int d = 0; d < 7; ++d)
+                week[d] = MonthLines::figureValue(m_personnel->text(kWeekFields[d]));
+            employees.append(
+                {m_personnel->text(QStringLiteral("ClockNo")),
+                 m_personnel->text(QStringLiteral("FirstNames")) + QLatin1Char(' ') +
+                     m_personnel->text(QStringLiteral("Surname")),
+                 department,
+                 propose(week, to, storedDate(m_personnel, QStringLiteral("StartDate")), leaving)});
+        }
+    }
+    m_personnel->refresh();
+
+    m_attendance->setIndex(kClockNoYear);
+    m_table->setRowCount(int(employees.size()));
+    int row = 0;
+    for (const Employee& e : std::as_const(employees)) {
+        // the old year's entries of the employee: one seek, then a walk while the key holds
+        QList<MonthLines::Entry> entries;
+        const QString key = e.clockNo + QLatin1Char('/') + m_fromYear;
+        m_attendance->seek(QStringLiteral("="), key);
+        if (!m_attendance->noMatch()) {
+            Cursor::QuietWalk quiet(m_attendance);
+            for (; !m_attendance->eof() && m_attendance->text(kClockNoYear) == key; m_attendance->moveNext())
+                entries.append({m_attendance->text(kAttendanceId),
+                                m_attendance->text(QStringLiteral("LeaveCode")), m_attendance->text(kTime)});
+        }
+        const Figures old = yearFigures(entries);
+        QStringList cells = {e.clockNo, e.name, e.department, old.entitlement, old.taken, old.outstanding};
+        if (e.proposal.made) {
+            const double carried = carryOver(MonthLines::figureValue(old.outstanding), *limit);
+            cells << number(e.proposal.hours) << number(carried)
+                  << number(roundUp(e.proposal.hours + carried));
+        } else {
+            cells << e.proposal.reason << QString() << QString();
+        }
+        for (int c = 0; c < kColumns; ++c) {
+            auto* item = new QTableWidgetItem(cells[c]);
+            Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+            if (c >= Proposed && e.proposal.made) flags |= Qt::ItemIsEditable;
+            item->setFlags(flags);
+            if (c >= OldEntitlement && (e.proposal.made || c < Proposed))
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (c == ClockNo) item->setData(kProposalRole, e.proposal.made);
+            m_table->setItem(row, c, item);
+        }
+        if (!e.proposal.made) m_table->setSpan(row, Proposed, 1, kColumns - Proposed);
+        ++row;
+    }
+    m_attendance->refresh();
+    m_status->setText(QStringLiteral("%1 employees").arg(employees.size()));
+}
+
+// A changed proposal or carry-over gives the row a new total; a new total typed stands.
+void YearEnd::cellChanged(QTableWidgetItem* item) {
+    if (item->column() != Proposed && item->column() != CarryOver) return;
+    const int row = item->row();
+    const double total = MonthLines::figureValue(m_table->item(row, Proposed)->text()) +
+                         MonthLines::figureValue(m_table->item(row, CarryOver)->text());
+    m_filling = true;
+    m_table->item(row, NewTotal)->setText(number(roundUp(total)));
+    m_filling = false;
+}
+
+QList<Row> YearEnd::shownRows() const {
+    QList<Row> rows;
+    for (int r = 0; r < m_table->rowCount(); ++r) {
+        auto text = [&](int c) { return m_table->item(r, c) ? m_table->item(r, c)->text() : QString(); };
+        Row row{text(ClockNo),     text(Name),     text(Department), text(OldEntitlement), text(Taken),
+                text(Outstanding), text(Proposed), text(CarryOver),  text(NewTotal),       {}};
+        if (!m_table->item(r, ClockNo)->data(kProposalRole).toBool()) {
+            row.note = row.proposed;
+            row.proposed.clear();
+        }
+        rows << row;
+    }
+    return rows;
+}
+
+void YearEnd::exportPreview() {
+    const QString path = ExportFile::choosePath(kExportFile, kTitle);
+    if (path.isEmpty()) return;
+    QStringList lines{exportHeaderLine()};
+    for (const Row& row : shownRows())
+        lines << exportLine(row);
+    // written whole or not at all: the save file replaces the target only when complete
+    QSaveFile file(path);
+    ExportFile::Changes changes;
+    bool written = file.open(QIODevice::WriteOnly) && ExportFile::writeLines(file, lines, &changes);
+    written = written ? file.commit() : (file.cancelWriting(), false);
+    if (!written) {
+        Dialogs::error(QStringLiteral("The file \"%1\" could not be written:\n%2\n\nA file already there is "
+                                      "unchanged.")
+                           .arg(path, file.errorString()));
+        return;
+    }
+    if (const QString changed = ExportFile::changesMessage(changes); !changed.isEmpty())
+        Dialogs::message(changed, MsgButtons::Ok, MsgIcon::Exclamation, false, kTitle);
+    m_status->setText(QStringLiteral("%1 employees written to %2").arg(lines.size() - 1).arg(path));
+}
+
+void YearEnd::printPreview() {
+    const QList<Row> rows = shownRows();
+    if (rows.isEmpty()) return;
+    // the page: a heading, the column heading and up to kPrintLines rows in fixed pitch
+    QWidget page(this, Qt::Window);
+    page.setObjectName(QStringLiteral("YearEndReport"));
+    page.setFixedSize(tw(12600), tw(10350));
+    page.setFont(formFont());
+    QFont mono = cellFont();
+    mono.setPointSizeF(8);
+    auto* heading = addLabelTwips(&page, QString(), 120, 0, 12360, 285);
+    heading->setObjectName(QStringLiteral("lblHeading"));
+    auto* columns = addLabelTwips(&page, printHeaderLine(), 120, 360, 12360, 255);
+    columns->setObjectName(QStringLiteral("lblColumns"));
+    columns->setFont(mono);
+    auto* body = new QListWidget(&page);
+    body->setObjectName(QStringLiteral("lstReportLines"));
+    body->setFont(mono);
+    body->setFrameShape(QFrame::NoFrame);
+    placeTwips(body, 120, 660, 12360, 9600);
+
+    const int pages = int((rows.size() + kPrintLines - 1) / kPrintLines);
+    Printing::Job job(QStringLiteral("Year End %1").arg(fullYear(m_toYear)));
+    for (int p = 0; p < pages; ++p) {
+        heading->setText(QStringLiteral("Year End %1   %2   Page %3 of %4")
+                             .arg(m_heading->text(), AppLocale::dateText(QDate::currentDate()))
+                             .arg(p + 1)
+                             .arg(pages));
+        body->clear();
+        for (int i = p * kPrintLines; i < qMin(int(rows.size()), (p + 1) * kPrintLines); ++i)
+            body->addItem(printLine(rows[i]));
+        job.addPage(&page);
+    }
+    const Printing::Result result = job.finish();
+    if (!result.ok)
+        Dialogs::error(QStringLiteral("The preview could not be printed: %1").arg(result.error));
+    else if (!result.pdfPath.isEmpty())
+        Dialogs::message(QStringLiteral("No printer is set up, so the preview was saved as a PDF file:\n\n%1")
+                             .arg(result.pdfPath),
+                         MsgButtons::Ok, MsgIcon::None, false, kTitle);
+}
+
+void YearEnd::apply() {
+    if (m_toYear.isEmpty()) return;
+    struct Entitlement {
+        QString clockNo, total;
+    };
+    QList<Entitlement> stores;
+    for (const Row& row : shownRows()) {
+        if (!row.note.isEmpty()) continue;
+        const std::optional<double> total = AppLocale::toNumber(row.newTotal);
+        if (!total || *total < 0) {
+            Dialogs::error(
+                QStringLiteral("The new total of clock number %1 is not a number of hours: \"%2\".\n\n"
+                               "Nothing was stored.")
+                    .arg(row.clockNo, row.newTotal));
+            return;
+        }
+        stores.append({row.clockNo, number(*total)});
+    }
+    if (stores.isEmpty()) return;
+
+    // entitlements of the new year stored already are replaced only when the user says so
+    m_attendance->setIndex(kAttendanceId);
+    int stored = 0;
+    for (const Entitlement& s : std::as_const(stores)) {
+        m_attendance->seek(QStringLiteral("="), MonthLines::entitlementKey(s.clockNo, m_toYear));
+        if (!m_attendance->noMatch()) ++stored;
+    }
+    bool replace = false;
+    const int to = fullYear(m_toYear);
+    if (stored > 0)
+        replace =
+            Dialogs::message(QStringLiteral("%1 of the %2 employees already have a holiday entitlement for "
+                                            "%3.\n\nReplace them with the new totals? No keeps them as "
+                                            "they are and stores the others.")
+                                 .arg(stored)
+                                 .arg(stores.size())
+                                 .arg(to),
+                             MsgButtons::YesNo, MsgIcon::Exclamation, true, kTitle) == MsgAnswer::Yes;
+
+    // one transaction: the new year's profile when it is missing, and every entitlement
+    m_attendance->beginWrite();
+    m_years->setIndex(kYearId);
+    m_years->seek(QStringLiteral("="), m_toYear);
+    if (m_years->noMatch()) {
+        const QStringList lines =
+            BankHolidays::closeWeekendsAndHolidays({}, to,
+                                                   BankHolidays::regionFromName(Settings::readFirstLine(
+                                                       installDir(), Settings::kBankHolidayRegion)));
+        m_years->addNew();
+        m_years->setText(kYearId, m_toYear);
+        for (int m = 0; m < 12; ++m)
+            m_years->setText(MonthLines::monthField(m + 1), lines[m]);
+        m_years->update();
+    }
+    int written = 0;
+    for (const Entitlement& s : std::as_const(stores)) {
+        const QString id = MonthLines::entitlementKey(s.clockNo, m_toYear);
+        m_attendance->seek(QStringLiteral("="), id);
+        if (!m_attendance->noMatch()) {
+            if (!replace) continue;
+        } else {
+            m_attendance->addNew();
+            putField(m_attendance, kAttendanceId, id);
+            putField(m_attendance, kClockNoYear, s.clockNo + QLatin1Char('/') + m_toYear);
+            putField(m_attendance, QStringLiteral("Year"), m_toYear);
+            putField(m_attendance, QStringLiteral("Comments"), MonthLines::kEntitlementComment);
+        }
+        putField(m_attendance, kTime, s.total);
+        m_attendance->update();
+        ++written;
+    }
+    m_attendance->refresh();
+    m_status->setText(QStringLiteral("%1 entitlements stored for %2").arg(written).arg(to));
+}
