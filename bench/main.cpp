@@ -293,6 +293,74 @@ QList<Result> measure(const BenchData::Size& size, int runs) {
     }
     results << activate;
 
+    // summary: the absence summary screen's activation and an employee's years on file
+    Result summary{QStringLiteral("summary")};
+    Screen* summaryScreen = openScreen(QStringLiteral("AbsenceSummary"), folder);
+    auto* summaryList = summaryScreen->findChild<QComboBox*>(QStringLiteral("lstEmployee"));
+    summary.program = timed(runs, [&](int run) {
+        summaryScreen->reactivate();
+        const int i = summaryList->findText(QStringLiteral("| ") + employeeYear(run).first, Qt::MatchEndsWith);
+        summaryList->setCurrentIndex(i);
+        emit summaryList->activated(i);
+    });
+    {
+        sqlite3_stmt* employees =
+            floorAtt.prepare("SELECT ClockNo, Surname, FirstNames, Department FROM Personnel");
+        sqlite3_stmt* departments = floorAtt.prepare("SELECT DeptID FROM Departments");
+        sqlite3_stmt* yearList = floorAtt.prepare("SELECT YearID FROM Years");
+        sqlite3_stmt* employee = floorAtt.prepare("SELECT * FROM Personnel WHERE ClockNo = ?1");
+        sqlite3_stmt* profile = floorAtt.prepare("SELECT * FROM Years WHERE YearID = ?1");
+        sqlite3_stmt* entriesOf = floorAtt.prepare("SELECT * FROM Attendance WHERE ClockNoYear = ?1");
+        summary.floor = timed(runs, [&](int run) {
+            const QString clock = employeeYear(run).first;
+            stepAll(employees);
+            stepAll(departments);
+            bindText(employee, 1, clock);
+            stepAll(employee);
+            stepAll(yearList);
+            for (const QString& yy : years) {
+                bindText(entriesOf, 1, clock + QLatin1Char('/') + yy);
+                stepAll(entriesOf);
+                bindText(profile, 1, yy);
+                stepAll(profile);
+            }
+        });
+    }
+    results << summary;
+
+    // wallchart: the wall chart's activation on a month of the last year, every department
+    Result wall{QStringLiteral("wallchart")};
+    Screen* wallScreen = openScreen(QStringLiteral("WallChart"), folder);
+    const QString wallYear = MonthLines::century(years.last()) + years.last();
+    wallScreen->findChild<TextBox*>(QStringLiteral("txtMonth"))->setText(QStringLiteral("06/") + wallYear);
+    wallScreen->findChild<QPushButton*>(QStringLiteral("cmdShow"))->click();
+    wall.program = timed(runs, [&](int) { wallScreen->reactivate(); });
+    {
+        sqlite3_stmt* employees =
+            floorAtt.prepare("SELECT ClockNo, Surname, FirstNames, Department FROM Personnel");
+        sqlite3_stmt* departments = floorAtt.prepare("SELECT DeptID FROM Departments");
+        sqlite3_stmt* profile = floorAtt.prepare("SELECT * FROM Years WHERE YearID = ?1");
+        sqlite3_stmt* range =
+            floorAtt.prepare("SELECT * FROM Attendance WHERE AttendanceID >= ?1 AND AttendanceID < ?2");
+        QStringList clocks;
+        while (sqlite3_step(employees) == SQLITE_ROW)
+            clocks << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(employees, 0)));
+        sqlite3_reset(employees);
+        wall.floor = timed(runs, [&](int) {
+            stepAll(departments);
+            bindText(profile, 1, years.last());
+            stepAll(profile);
+            stepAll(employees);
+            for (const QString& clock : std::as_const(clocks)) {
+                const QString prefix = clock + QLatin1Char('/') + wallYear + QStringLiteral("/06/");
+                bindText(range, 1, prefix);
+                bindText(range, 2, prefix.left(prefix.size() - 1) + QLatin1Char('0'));
+                stepAll(range);
+            }
+        });
+    }
+    results << wall;
+
     for (const Result& r : std::as_const(results))
         std::printf("%-7s %-9s program %10.2f ms   floor %9.2f ms   ratio %7.1f\n", qPrintable(size.name),
                     qPrintable(r.name), r.program, r.floor, r.floor > 0 ? r.program / r.floor : 0.0);

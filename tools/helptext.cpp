@@ -37,7 +37,7 @@ screen, and any number of screens can be open side by side:
 
   Personnel    Personnel Records, Department Codes
   Attendance   Attendance Records, Attendance Detail, Attendance Codes,
-               Standard Comments
+               Standard Comments, Absence Summary, Wall Chart
   Utilities    Year Setup, Help Edit, Databases Repair, Compact Database,
                Set Database Path
   Help         this text
@@ -61,6 +61,8 @@ Contents
   11. Restore Backup             Utilities, Restore Backup
   12. Where the data is kept, and backups
   13. Editing this help text     Utilities, Help Edit
+  14. Absence Summary            Attendance, Absence Summary
+  15. Wall Chart                 Attendance, Wall Chart
   16. Year End                   Utilities, Year End
 
 Starting with a new installation
@@ -261,6 +263,60 @@ Print Record
 
 
 ==============================================================================
+** Absence Summary **
+==============================================================================
+Opened from: Attendance, Absence Summary.
+
+This screen shows one employee's absence over every year on file. Pick the
+employee from "Employee Name Search" (the department chosen on the
+Attendance Record screen limits the list, as there).
+
+The table has a line per year: the holiday entitlement, taken and
+outstanding, the hours and days of each code, and the sickness spells, the
+days of sickness and the Bradford factor of the calendar year.
+
+Which codes are sickness is chosen on the Absence Codes screen with the
+"Sickness" box; S alone until a choice is made. A spell is a run of
+sickness days. Days the employee does not work - days closed in the Year
+Setup, and weekdays without contracted hours - neither end a spell nor
+count as days. The Bradford factor is spells x spells x days: ten single
+days off make 10 x 10 x 10 = 1000, one spell of ten days 1 x 1 x 10 = 10.
+
+Click a year in the table to see, below it, its absence hours month by
+month, stacked by code, and its calendar: a row per month, a square per
+day coloured by code, closed days grey, with a key of the colours.
+
+The employees over a Bradford factor
+  Type the factor into "Bradford factor over" (200 to begin with), pick a
+  department or ALL, and the window: the 52 weeks ending on the date
+  typed, or the calendar year of that date. "List" lists the employees
+  whose factor is over the one typed, the highest first. "Export" writes
+  the list as a tab-separated file (Bradford.txt); "Print" prints it, or
+  saves it as a PDF file in your Documents folder where no printer is set
+  up.
+
+
+==============================================================================
+** Wall Chart **
+==============================================================================
+Opened from: Attendance, Wall Chart.
+
+The wall chart shows a month of one department (or ALL): the employees
+down the side, the days across, each day lettered and coloured by its
+code; days closed in the Year Setup are grey. The line "Off" at the foot
+counts the people with a code on each day.
+
+  - "<< Month" and "Month >>" step a month back or on.
+  - Type a month as mm/yyyy into the month box and press "Show" to jump to
+    it; the department list changes the department shown.
+  - "Print" prints the month on one page: names, days and codes, a * on
+    each closed day. Where no printer is set up, it is saved as a PDF file
+    in your Documents folder.
+  - "Export" writes the month as a tab-separated file (WallChart.txt), a
+    line per employee and the Off line last.
+
+
+==============================================================================
 ** Absence Codes **
 ==============================================================================
 Opened from: Attendance, Attendance Codes.
@@ -281,6 +337,10 @@ leaves the holiday figures as they are.
     at once and you can type its description.
   - "Delete": removes the code shown, after you confirm with OK. Entries
     stored with that code are kept.
+  - "Sickness": tick it when absences under the code shown count as
+    sickness in the Absence Summary (spells and the Bradford factor). The
+    choice is kept in the file SicknessCodes.ini; S counts as sickness
+    until a choice is made.
 
 
 ==============================================================================

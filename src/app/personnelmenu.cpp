@@ -42,6 +42,10 @@ PersonnelMenu::PersonnelMenu(const QString& installDir, QWidget* parent) : Scree
             QStringLiteral("AbsenceCodes"));
     addItem(attendance, QStringLiteral("mnuStandardComments"), QStringLiteral("Standard Comments"),
             QStringLiteral("StandardComments"));
+    addItem(attendance, QStringLiteral("mnuAbsenceSummary"), QStringLiteral("Absence Summary"),
+            QStringLiteral("AbsenceSummary"));
+    addItem(attendance, QStringLiteral("mnuWallChart"), QStringLiteral("Wall Chart"),
+            QStringLiteral("WallChart"));
 
     auto* utilities = m_menuBar->addMenu(QStringLiteral("Utilities"));
     utilities->setObjectName(QStringLiteral("mnuUtilities"));

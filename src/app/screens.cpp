@@ -15,6 +15,8 @@
 // -- attendance screens (includes)
 #include "attendance/attendance.h"
 #include "detail/attendancedisp.h"
+#include "insight/absencesummary.h"
+#include "insight/wallchart.h"
 // -- reference screens (includes)
 #include "reference/absencecodes.h"
 #include "reference/departments.h"
@@ -42,6 +44,9 @@ void registerScreens() {
     // -- attendance screens (lines)
     registerScreen(QStringLiteral("Attendance"), [](const QString& dir) { return new Attendance(dir); });
     registerScreen(QStringLiteral("AttendanceDisp"), [](const QString& dir) { return new AttendanceDisp(dir); });
+    registerScreen(QStringLiteral("AbsenceSummary"),
+                   [](const QString& dir) { return new AbsenceSummary(dir); });
+    registerScreen(QStringLiteral("WallChart"), [](const QString& dir) { return new WallChart(dir); });
     // -- reference screens (lines)
     registerScreen(QStringLiteral("AbsenceCodes"), [](const QString& dir) { return new AbsenceCodes(dir); });
     registerScreen(QStringLiteral("Departments"), [](const QString& dir) { return new Departments(dir); });

@@ -1,6 +1,38 @@
 #include "reference/absencecodes.h"
 
-AbsenceCodes::AbsenceCodes(const QString& installDir) : ReferenceTableScreen(installDir, layout()) {}
+#include "insight/sicknesscodes.h"
+#include "settings/settings.h"
+#include "store/cursor.h"
+#include "widgets/dialogs.h"
+
+#include <QCheckBox>
+
+AbsenceCodes::AbsenceCodes(const QString& installDir) : ReferenceTableScreen(installDir, layout()) {
+    m_sickness = new QCheckBox(QStringLiteral("Sickness"), this);
+    m_sickness->setObjectName(QStringLiteral("chkSickness"));
+    m_sickness->setToolTip(QStringLiteral("Absences under this code count as sickness"));
+    placeTwips(m_sickness, 1080, 1500, 2055, 300);
+    onClick(m_sickness, &AbsenceCodes::sicknessClicked);
+    connect(cursor(), &Cursor::recordChanged, this, &AbsenceCodes::showSickness);
+    showSickness();
+}
+
+void AbsenceCodes::showSickness() {
+    const QString code = cursor()->eof() ? QString() : cursor()->text(QStringLiteral("Code"));
+    m_sickness->setEnabled(!code.isEmpty());
+    m_sickness->setChecked(!code.isEmpty() && SicknessCodes::read(installDir()).contains(code));
+}
+
+void AbsenceCodes::sicknessClicked() {
+    const QString code = cursor()->eof() ? QString() : cursor()->text(QStringLiteral("Code"));
+    if (code.isEmpty()) return;
+    QString error;
+    if (!SicknessCodes::set(installDir(), code, m_sickness->isChecked(), &error)) {
+        Dialogs::error(QStringLiteral("The sickness codes could not be kept in %1: %2")
+                           .arg(Settings::path(installDir(), Settings::kSicknessCodes), error));
+    }
+    showSickness(); // shows what the file holds, also when it could not be written
+}
 
 ReferenceTableLayout AbsenceCodes::layout() {
     ReferenceTableLayout l;

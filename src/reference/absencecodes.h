@@ -2,12 +2,21 @@
 
 #include "reference/referencetablescreen.h"
 
+class QCheckBox;
+
 // The absence codes of Attendance.mdb: one-character codes with their descriptions,
 // which the attendance screens offer and show. A code not yet in the table is added at
-// once by Add/Find.
+// once by Add/Find. The check box "Sickness" says whether the code shown counts as
+// sickness; the choice is kept in SicknessCodes.ini, not in the table.
 class AbsenceCodes : public ReferenceTableScreen {
     Q_OBJECT
 public:
     explicit AbsenceCodes(const QString& installDir);
     static ReferenceTableLayout layout();
+
+private:
+    void showSickness();
+    void sicknessClicked();
+
+    QCheckBox* m_sickness;
 };

@@ -14,6 +14,8 @@ inline const QString kThisDepartment = QStringLiteral("ThisDepartment.ini");
 inline const QString kThisYear = QStringLiteral("ThisYear.ini");
 inline const QString kStandardComments = QStringLiteral("StandardComments.ini");
 inline const QString kHelpModuleItem = QStringLiteral("HelpModuleItem.ini");
+// the absence codes that count as sickness, one a line ("S" alone while the file is missing)
+inline const QString kSicknessCodes = QStringLiteral("SicknessCodes.ini");
 inline const QString kHelpText = QStringLiteral("CorvathHelp.txt");
 inline const QString kPersonnelDb = QStringLiteral("Personnel.mdb");
 inline const QString kAttendanceDb = QStringLiteral("Attendance.mdb");

@@ -386,6 +386,8 @@ void TstWidgets::menuTreeAndMainWindow() {
                                "  mnuAttendanceDetail|Attendance Detail",
                                "  mnuAttendanceCodes|Attendance Codes",
                                "  mnuStandardComments|Standard Comments",
+                               "  mnuAbsenceSummary|Absence Summary",
+                               "  mnuWallChart|Wall Chart",
                                "mnuUtilities|Utilities",
                                "  mnyYears|Year Setup",
                                "  mnuHelpEdit|Help Edit",

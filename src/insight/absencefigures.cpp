@@ -1,0 +1,178 @@
+#include "insight/absencefigures.h"
+
+#include "attendance/monthlines.h"
+#include "core/exportfile.h"
+#include "settings/settings.h"
+
+#include <algorithm>
+
+namespace AbsenceFigures {
+
+using AbsenceReads::Employee;
+using AbsenceReads::StoredEntry;
+
+YearFigures yearFigures(const Employee& employee, const QString& yy, const QStringList& profile,
+                        const QList<StoredEntry>& entries, const QStringList& sicknessCodes) {
+    YearFigures f;
+    f.yy = yy;
+    f.year = AbsenceReads::yearOf(yy);
+
+    // a profile line shorter than a whole line (none stored) is made whole with open
+    // days, so that a code lands in its own day's cell
+    MonthLines::YearCalendar cal;
+    const QString blank = MonthLines::blankLine();
+    for (int m = 0; m < 12; ++m) {
+        const QString line = profile.size() == 12 ? profile.at(m).left(MonthLines::kLineLength) : QString();
+        cal.lines[m] = line + blank.mid(line.size());
+    }
+
+    AbsenceRules::Calendar days;
+    days.weekHours = employee.week;
+    if (profile.size() == 12) days.profiles.insert(f.year, profile);
+
+    QList<QPair<QString, double>> coded;
+    for (const StoredEntry& stored : entries) {
+        MonthLines::Entry entry{stored.attendanceId, stored.code, stored.time};
+        MonthLines::insertLineData(cal, entry);
+        const QDate date = AbsenceRules::entryDate(stored.attendanceId);
+        if (!date.isValid()) continue; // the entitlement entry, or a key that names no day
+        const double hours = MonthLines::figureValue(stored.time);
+        coded.append({stored.code, hours});
+        if (!stored.code.trimmed().isEmpty()) {
+            days.codes.insert(date, stored.code);
+            f.monthHours[date.month() - 1][stored.code] += hours;
+        }
+    }
+    f.entitlement = cal.entitlement;
+    f.taken = cal.taken;
+    f.outstanding = cal.outstanding;
+    f.lines = cal.lines;
+    f.codes = AbsenceRules::codeTotals(coded);
+    f.sickness = AbsenceRules::sickness(days, sicknessCodes, AbsenceRules::calendarYear(f.year));
+    f.bradford = AbsenceRules::bradford(f.sickness);
+    return f;
+}
+
+QList<YearFigures> employeeYears(Connection& db, const Employee& employee, const QStringList& sicknessCodes) {
+    QList<YearFigures> years;
+    for (const QString& yy : AbsenceReads::yearIds(db)) {
+        const QList<StoredEntry> entries = AbsenceReads::employeeYear(db, employee.clockNo, yy);
+        if (entries.isEmpty()) continue;
+        years.append(yearFigures(employee, yy, AbsenceReads::profile(db, yy), entries, sicknessCodes));
+    }
+    return years;
+}
+
+AbsenceRules::Calendar calendarOf(Connection& db, const Employee& employee, const QList<int>& years,
+                                  QMap<int, QStringList>* profileCache) {
+    AbsenceRules::Calendar c;
+    c.weekHours = employee.week;
+    for (int year : years) {
+        const QString yy = AbsenceReads::yyOf(year);
+        QStringList profile;
+        if (profileCache && profileCache->contains(year)) {
+            profile = profileCache->value(year);
+        } else {
+            profile = AbsenceReads::profile(db, yy);
+            if (profileCache) profileCache->insert(year, profile);
+        }
+        if (profile.size() == 12) c.profiles.insert(year, profile);
+        for (const StoredEntry& e : AbsenceReads::employeeYear(db, employee.clockNo, yy)) {
+            const QDate date = AbsenceRules::entryDate(e.attendanceId);
+            if (date.isValid() && date.year() == year && !e.code.trimmed().isEmpty())
+                c.codes.insert(date, e.code);
+        }
+    }
+    return c;
+}
+
+QList<FactorRow> overThreshold(Connection& db, const QString& department, const AbsenceRules::Window& window,
+                               const QStringList& sicknessCodes, qint64 threshold) {
+    const bool all = department.isEmpty() || department == QLatin1String("ALL");
+    const QString filter = Settings::departmentFilterText(QStringLiteral("ALL"));
+    QList<int> years;
+    for (int y = window.first.year(); y <= window.last.year(); ++y)
+        years << y;
+    QMap<int, QStringList> profiles;
+    QList<FactorRow> rows;
+    for (const Employee& e : AbsenceReads::employees(db, filter)) {
+        if (!all && e.department != department) continue;
+        const AbsenceRules::Sickness s =
+            AbsenceRules::sickness(calendarOf(db, e, years, &profiles), sicknessCodes, window);
+        const qint64 b = AbsenceRules::bradford(s);
+        if (b > threshold) rows.append({e, s, b});
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const FactorRow& a, const FactorRow& b) {
+        return a.bradford != b.bradford ? a.bradford > b.bradford : a.employee.clockNo < b.employee.clockNo;
+    });
+    return rows;
+}
+
+WallMonth wallMonth(Connection& db, const QString& department, int year, int month) {
+    WallMonth w;
+    w.year = year;
+    w.month = month;
+    w.days = QDate(year, month, 1).daysInMonth();
+    w.off = QList<int>(w.days, 0);
+    const QStringList profile = AbsenceReads::profile(db, AbsenceReads::yyOf(year));
+    const QString line = profile.size() == 12 ? profile.at(month - 1) : QString();
+    const bool all = department.isEmpty() || department == QLatin1String("ALL");
+    for (const Employee& e :
+         AbsenceReads::employees(db, Settings::departmentFilterText(QStringLiteral("ALL")))) {
+        if (!all && e.department != department) continue;
+        WallRow row{e, {}};
+        for (int d = 1; d <= w.days; ++d)
+            row.cells << (MonthLines::cell(line, d) == MonthLines::kClosed ? MonthLines::kClosed : QString());
+        for (const StoredEntry& entry : AbsenceReads::employeeMonth(db, e.clockNo, year, month)) {
+            const QDate date = AbsenceRules::entryDate(entry.attendanceId);
+            if (!date.isValid() || date.year() != year || date.month() != month) continue;
+            if (entry.code.trimmed().isEmpty()) continue;
+            row.cells[date.day() - 1] = entry.code;
+        }
+        for (int d = 0; d < w.days; ++d)
+            if (!row.cells.at(d).isEmpty() && row.cells.at(d) != MonthLines::kClosed) ++w.off[d];
+        w.rows.append(row);
+    }
+    return w;
+}
+
+namespace {
+QString tabbed(const QStringList& values) {
+    QString line;
+    for (const QString& v : values)
+        line += ExportFile::value(v) + QLatin1Char('\t');
+    return line;
+}
+} // namespace
+
+QString factorHeaderLine() {
+    return tabbed({QStringLiteral("ClockNo"), QStringLiteral("Surname"), QStringLiteral("FirstNames"),
+                   QStringLiteral("Department"), QStringLiteral("Spells"), QStringLiteral("Days"),
+                   QStringLiteral("Bradford")});
+}
+
+QString factorLine(const FactorRow& row) {
+    return tabbed({row.employee.clockNo, row.employee.surname, row.employee.firstNames,
+                   row.employee.department, QString::number(row.sickness.spells),
+                   QString::number(row.sickness.days), QString::number(row.bradford)});
+}
+
+QString wallHeaderLine(const WallMonth& month) {
+    QStringList values{QStringLiteral("ClockNo"), QStringLiteral("Name")};
+    for (int d = 1; d <= month.days; ++d)
+        values << QString::number(d);
+    return tabbed(values);
+}
+
+QStringList wallLines(const WallMonth& month) {
+    QStringList lines;
+    for (const WallRow& row : month.rows)
+        lines << tabbed(QStringList{row.employee.clockNo, row.employee.name()} + row.cells);
+    QStringList off{QString(), QStringLiteral("Off")};
+    for (int n : month.off)
+        off << QString::number(n);
+    lines << tabbed(off);
+    return lines;
+}
+
+} // namespace AbsenceFigures

@@ -1,0 +1,126 @@
+#include "insight/absencereads.h"
+
+#include "attendance/monthlines.h"
+#include "core/applocale.h"
+#include "settings/settings.h"
+#include "store/database.h"
+
+#include <algorithm>
+
+namespace AbsenceReads {
+
+namespace {
+const QString kEmployeeFields = QStringLiteral(
+    "ClockNo, Surname, FirstNames, Department, HrsMon, HrsTues, HrsWeds, HrsThurs, HrsFri, HrsSat, HrsSun");
+
+QString text(const Query& q, int column) {
+    const QVariant v = q.value(column);
+    if (v.isNull() || !v.isValid()) return {};
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+        return AppLocale::generalNumber(v.toDouble());
+    return v.toString();
+}
+
+Employee employeeOf(const Query& q) {
+    Employee e{text(q, 0), text(q, 1), text(q, 2), text(q, 3), {}};
+    for (int d = 0; d < 7; ++d)
+        e.week[d] = MonthLines::figureValue(text(q, 4 + d));
+    return e;
+}
+
+QList<StoredEntry> entries(Query& q) {
+    QList<StoredEntry> list;
+    while (q.step())
+        list.append({text(q, 0), text(q, 1), text(q, 2)});
+    return list;
+}
+} // namespace
+
+QList<Employee> employees(Connection& db, const QString& filterText) {
+    db.beginRead();
+    Query q(db, QStringLiteral("SELECT %1 FROM Personnel ORDER BY ClockNo").arg(kEmployeeFields));
+    QList<Employee> list;
+    while (q.step()) {
+        Employee e = employeeOf(q);
+        if (!e.clockNo.isEmpty() && Settings::departmentListed(filterText, e.department)) list.append(e);
+    }
+    return list;
+}
+
+Employee employee(Connection& db, const QString& clockNo) {
+    db.beginRead();
+    Query q(db, QStringLiteral("SELECT %1 FROM Personnel WHERE ClockNo = ?1").arg(kEmployeeFields));
+    q.bind(1, clockNo);
+    return q.step() ? employeeOf(q) : Employee{};
+}
+
+QStringList departments(Connection& db) {
+    db.beginRead();
+    Query q(db, QStringLiteral("SELECT DeptID FROM Departments ORDER BY DeptID"));
+    QStringList list;
+    while (q.step())
+        if (!text(q, 0).isEmpty()) list << text(q, 0);
+    return list;
+}
+
+QStringList yearIds(Connection& db) {
+    db.beginRead();
+    Query q(db, QStringLiteral("SELECT YearID FROM Years ORDER BY YearID"));
+    QStringList list;
+    while (q.step()) {
+        const QString yy = text(q, 0);
+        if (yy.size() == 2 && AppLocale::isNumeric(yy)) list << yy;
+    }
+    std::stable_sort(list.begin(), list.end(),
+                     [](const QString& a, const QString& b) { return yearOf(a) < yearOf(b); });
+    return list;
+}
+
+QStringList profile(Connection& db, const QString& yy) {
+    db.beginRead();
+    QStringList fields;
+    for (int m = 1; m <= 12; ++m)
+        fields << MonthLines::monthField(m);
+    Query q(db,
+            QStringLiteral("SELECT %1 FROM Years WHERE YearID = ?1").arg(fields.join(QStringLiteral(", "))));
+    q.bind(1, yy);
+    QStringList lines;
+    if (q.step())
+        for (int m = 0; m < 12; ++m)
+            lines << text(q, m);
+    return lines;
+}
+
+QList<StoredEntry> employeeYear(Connection& db, const QString& clockNo, const QString& yy) {
+    db.beginRead();
+    Query q(db, QStringLiteral("SELECT AttendanceID, LeaveCode, Time FROM Attendance WHERE ClockNoYear = ?1 "
+                               "ORDER BY AttendanceID"));
+    q.bind(1, clockNo + QLatin1Char('/') + yy);
+    return entries(q);
+}
+
+QList<StoredEntry> employeeMonth(Connection& db, const QString& clockNo, int year, int month) {
+    db.beginRead();
+    // the keys of the month run from "<clock>/<yyyy>/<mm>/" up to, not including, the
+    // same text with "0", the character after "/"
+    const QString from = QStringLiteral("%1/%2/%3/")
+                             .arg(clockNo)
+                             .arg(year, 4, 10, QLatin1Char('0'))
+                             .arg(month, 2, 10, QLatin1Char('0'));
+    const QString to = from.left(from.size() - 1) + QLatin1Char('0');
+    Query q(db, QStringLiteral("SELECT AttendanceID, LeaveCode, Time FROM Attendance "
+                               "WHERE AttendanceID >= ?1 AND AttendanceID < ?2 ORDER BY AttendanceID"));
+    q.bind(1, from);
+    q.bind(2, to);
+    return entries(q);
+}
+
+QString yyOf(int year) {
+    return QStringLiteral("%1").arg(year % 100, 2, 10, QLatin1Char('0'));
+}
+
+int yearOf(const QString& yy) {
+    return (MonthLines::century(yy) + yy).toInt();
+}
+
+} // namespace AbsenceReads

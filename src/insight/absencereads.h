@@ -1,0 +1,49 @@
+#pragma once
+
+#include "insight/absencerules.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class Connection;
+
+// The reads of the absence screens on Attendance.mdb, each through an index: an
+// employee-year through ClockNoYear, a month of one employee through a range of
+// AttendanceID, a year's profile through YearID, an employee through ClockNo. Only the
+// employee list walks its table (the mirror of the employees, as every pick list does).
+namespace AbsenceReads {
+
+struct Employee {
+    QString clockNo, surname, firstNames, department;
+    AbsenceRules::WeekHours week{};
+    QString name() const { return firstNames + QLatin1Char(' ') + surname; }
+};
+
+// One stored entry: its key, code and Time as the screens show it.
+struct StoredEntry {
+    QString attendanceId, code, time;
+};
+
+// The employees of the mirror table whose department the filter text lets through (see
+// Settings::departmentListed), in clock-number order.
+QList<Employee> employees(Connection& db, const QString& filterText);
+// The employee of that clock number; an empty clock number when there is none.
+Employee employee(Connection& db, const QString& clockNo);
+// The department codes of the Departments table, in their order.
+QStringList departments(Connection& db);
+// The two-digit years of the Years table, in the order of their four-digit years.
+QStringList yearIds(Connection& db);
+// The twelve month lines of the year's profile; empty when the year has none.
+QStringList profile(Connection& db, const QString& yy);
+// Every entry of the employee-year "<clock>/<yy>" (the entitlement entry included), in
+// AttendanceID order.
+QList<StoredEntry> employeeYear(Connection& db, const QString& clockNo, const QString& yy);
+// The entries of one month, "<clock>/<yyyy>/<mm>/" up to the end of its keys.
+QList<StoredEntry> employeeMonth(Connection& db, const QString& clockNo, int year, int month);
+
+// The two-digit year of a four-digit one, and back (MonthLines::century).
+QString yyOf(int year);
+int yearOf(const QString& yy);
+
+} // namespace AbsenceReads

@@ -1,0 +1,308 @@
+#include "insight/absencesummary.h"
+
+#include "attendance/employeelist.h"
+#include "core/applocale.h"
+#include "insight/codecolours.h"
+#include "insight/heatmap.h"
+#include "insight/listexport.h"
+#include "insight/monthchart.h"
+#include "insight/sicknesscodes.h"
+#include "personnel/picklist.h"
+#include "settings/settings.h"
+#include "store/cursor.h"
+#include "store/database.h"
+#include "widgets/cellfont.h"
+#include "widgets/dialogs.h"
+#include "widgets/helplabel.h"
+#include "widgets/printing.h"
+#include "widgets/sortedboxes.h"
+#include "widgets/textbox.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <cmath>
+
+namespace {
+QTableWidgetItem* cellItem(const QString& text, bool number = true) {
+    auto* item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    if (number) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return item;
+}
+
+QTableWidget* table(QWidget* parent, const QString& name) {
+    auto* t = new QTableWidget(parent);
+    t->setObjectName(name);
+    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    t->setSelectionMode(QAbstractItemView::SingleSelection);
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->verticalHeader()->hide();
+    return t;
+}
+
+// The threshold list as fixed-pitch lines of a printed page.
+QString printedRow(const QString& clock, const QString& name, const QString& dept, const QString& spells,
+                   const QString& days, const QString& factor) {
+    return QStringLiteral("%1 %2 %3 %4 %5 %6")
+        .arg(clock.left(15), -15)
+        .arg(name.left(32), -32)
+        .arg(dept.left(15), -15)
+        .arg(spells, 6)
+        .arg(days, 6)
+        .arg(factor, 9);
+}
+
+constexpr int kPrintedRows = 50;
+} // namespace
+
+AbsenceSummary::AbsenceSummary(const QString& installDir, QWidget* parent) : Screen(installDir, parent) {
+    setObjectName(QStringLiteral("AbsenceSummary"));
+    setWindowTitle(QStringLiteral("Absence Summary"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedTwips(15600, 11400);
+    setFont(formFont());
+
+    m_personnel = addCursor(QStringLiteral("Personnel"), QStringLiteral("datPersonnel"));
+    for (const char* field : {"ClockNo", "Surname", "FirstNames", "Department"})
+        m_personnel->requireField(QString::fromLatin1(field));
+
+    addLabelTwips(this, QStringLiteral("Employee Name Search"), 120, 120, 2040, 330);
+    m_employees = new SortedComboBox(this);
+    m_employees->setObjectName(QStringLiteral("lstEmployee"));
+    placeTwips(m_employees, 2160, 120, 4800, 330);
+    m_name = new QLabel(this);
+    m_name->setObjectName(QStringLiteral("lblName"));
+    QFont bold = m_name->font();
+    bold.setBold(true);
+    m_name->setFont(bold);
+    placeTwips(m_name, 7200, 120, 6000, 330);
+    auto* help = new HelpLabel(this, QStringLiteral("** Absence Summary **"), this);
+    placeTwips(help, 14640, 120, 840, 330);
+
+    m_years = table(this, QStringLiteral("tblYears"));
+    placeTwips(m_years, 120, 540, 15360, 2100);
+
+    m_chart = new MonthChart(this);
+    m_chart->setObjectName(QStringLiteral("chtMonths"));
+    placeTwips(m_chart, 120, 2760, 7560, 3900);
+    m_heatMap = new HeatMap(this);
+    m_heatMap->setObjectName(QStringLiteral("picCalendar"));
+    placeTwips(m_heatMap, 7800, 2760, 7680, 3900);
+
+    // the threshold list
+    addLabelTwips(this, QStringLiteral("Bradford factor over"), 120, 6840, 1920, 330);
+    m_threshold = new TextBox(this);
+    m_threshold->setObjectName(QStringLiteral("txtThreshold"));
+    m_threshold->setText(QStringLiteral("200"));
+    placeTwips(m_threshold, 2040, 6840, 840, 330);
+    addLabelTwips(this, QStringLiteral("Department"), 3000, 6840, 1080, 330);
+    m_department = new QComboBox(this);
+    m_department->setObjectName(QStringLiteral("cboDepartment"));
+    placeTwips(m_department, 4080, 6840, 2160, 330);
+    m_window = new QComboBox(this);
+    m_window->setObjectName(QStringLiteral("cboWindow"));
+    m_window->addItems({QStringLiteral("52 weeks ending"), QStringLiteral("Calendar year of")});
+    placeTwips(m_window, 6360, 6840, 2160, 330);
+    m_endDate = new TextBox(this);
+    m_endDate->setObjectName(QStringLiteral("txtEndDate"));
+    m_endDate->setText(AppLocale::dateText(QDate::currentDate()));
+    placeTwips(m_endDate, 8640, 6840, 1440, 330);
+    m_list = new QPushButton(QStringLiteral("List"), this);
+    m_list->setObjectName(QStringLiteral("cmdList"));
+    placeTwips(m_list, 10320, 6810, 1200, 375);
+    m_export = new QPushButton(QStringLiteral("Export"), this);
+    m_export->setObjectName(QStringLiteral("cmdExport"));
+    placeTwips(m_export, 11640, 6810, 1200, 375);
+    m_print = new QPushButton(QStringLiteral("Print"), this);
+    m_print->setObjectName(QStringLiteral("cmdPrint"));
+    placeTwips(m_print, 12960, 6810, 1200, 375);
+
+    m_factors = table(this, QStringLiteral("tblThreshold"));
+    m_factors->setColumnCount(6);
+    m_factors->setHorizontalHeaderLabels({QStringLiteral("Clock No"), QStringLiteral("Name"),
+                                          QStringLiteral("Department"), QStringLiteral("Spells"),
+                                          QStringLiteral("Days"), QStringLiteral("Bradford")});
+    m_factors->horizontalHeader()->setStretchLastSection(true);
+    m_factors->setColumnWidth(1, 260);
+    placeTwips(m_factors, 120, 7320, 15360, 3960);
+
+    connect(m_employees, &QComboBox::activated, this,
+            [this](int i) { runHandler([&] { employeeChosen(i); }); });
+    connect(m_years, &QTableWidget::itemSelectionChanged, this, [this] { yearChosen(); });
+    onClick(m_list, &AbsenceSummary::listFactors);
+    onClick(m_export, &AbsenceSummary::exportFactors);
+    onClick(m_print, &AbsenceSummary::printFactors);
+}
+
+QString AbsenceSummary::attendancePath() const {
+    return Settings::databasePath(installDir(), Settings::kAttendancePos);
+}
+
+void AbsenceSummary::activate() {
+    Cursor::openAll({m_personnel}, attendancePath());
+    listEmployees(m_employees, m_personnel, Settings::readFirstLine(installDir(), Settings::kThisDepartment));
+    const QString chosen = m_department->currentText();
+    m_department->clear();
+    m_department->addItem(QStringLiteral("ALL"));
+    m_department->addItems(AbsenceReads::departments(*Store::connection(attendancePath())));
+    m_department->setCurrentIndex(qMax(0, m_department->findText(chosen)));
+    if (!m_employee.clockNo.isEmpty()) {
+        // the figures may have changed on another screen meanwhile
+        m_employee = AbsenceReads::employee(*Store::connection(attendancePath()), m_employee.clockNo);
+        showYears();
+    }
+}
+
+void AbsenceSummary::employeeChosen(int index) {
+    const QString clockNo = clockNoFromItem(m_employees->itemText(index));
+    m_employee = AbsenceReads::employee(*Store::connection(attendancePath()), clockNo);
+    showYears();
+}
+
+void AbsenceSummary::showYears() {
+    m_figures = m_employee.clockNo.isEmpty()
+                    ? QList<AbsenceFigures::YearFigures>()
+                    : AbsenceFigures::employeeYears(*Store::connection(attendancePath()), m_employee,
+                                                    SicknessCodes::read(installDir()));
+    m_name->setText(m_employee.clockNo.isEmpty() ? QString() : m_employee.name());
+
+    QStringList codes;
+    for (const auto& f : std::as_const(m_figures))
+        codes << f.codes.keys();
+    codes = CodeColours::legendOrder(codes);
+
+    QStringList headings{QStringLiteral("Year"), QStringLiteral("Entitlement"), QStringLiteral("Taken"),
+                         QStringLiteral("Outstanding")};
+    for (const QString& code : codes)
+        headings << code + QStringLiteral(" hours") << code + QStringLiteral(" days");
+    headings << QStringLiteral("Spells") << QStringLiteral("Sick days") << QStringLiteral("Bradford");
+
+    const QSignalBlocker block(m_years);
+    m_years->clear();
+    m_years->setColumnCount(headings.size());
+    m_years->setHorizontalHeaderLabels(headings);
+    m_years->setRowCount(m_figures.size());
+    for (int r = 0; r < m_figures.size(); ++r) {
+        const auto& f = m_figures.at(r);
+        int c = 0;
+        m_years->setItem(r, c++, cellItem(QString::number(f.year), false));
+        m_years->setItem(r, c++, cellItem(f.entitlement));
+        m_years->setItem(r, c++, cellItem(f.taken));
+        m_years->setItem(r, c++, cellItem(f.outstanding));
+        for (const QString& code : codes) {
+            const AbsenceRules::CodeTotal t = f.codes.value(code);
+            m_years->setItem(r, c++, cellItem(AppLocale::generalNumber(t.hours)));
+            m_years->setItem(r, c++, cellItem(QString::number(t.days)));
+        }
+        m_years->setItem(r, c++, cellItem(QString::number(f.sickness.spells)));
+        m_years->setItem(r, c++, cellItem(QString::number(f.sickness.days)));
+        m_years->setItem(r, c++, cellItem(QString::number(f.bradford)));
+    }
+    m_years->resizeColumnsToContents();
+    if (!m_figures.isEmpty()) m_years->selectRow(m_figures.size() - 1); // the newest year
+    yearChosen();
+}
+
+void AbsenceSummary::yearChosen() {
+    const int row = m_years->currentRow();
+    if (row < 0 || row >= m_figures.size()) {
+        m_chart->setHours({}, QString());
+        m_heatMap->setYear(0, {});
+        return;
+    }
+    const auto& f = m_figures.at(row);
+    m_chart->setHours(f.monthHours, QStringLiteral("Absence hours %1").arg(f.year));
+    m_heatMap->setYear(f.year, f.lines);
+}
+
+void AbsenceSummary::listFactors() {
+    const std::optional<double> threshold = AppLocale::toNumber(m_threshold->text());
+    if (!threshold) {
+        Dialogs::error(QStringLiteral("Please enter the Bradford factor to list over, as a number."));
+        return;
+    }
+    const std::optional<QDate> date = AppLocale::toDate(m_endDate->text());
+    if (!date) {
+        Dialogs::error(QStringLiteral("Please enter the date the window ends on, as a date."));
+        return;
+    }
+    const bool rolling = m_window->currentIndex() == 0;
+    const AbsenceRules::Window window =
+        rolling ? AbsenceRules::rollingYear(*date) : AbsenceRules::calendarYear(date->year());
+    m_rows = AbsenceFigures::overThreshold(*Store::connection(attendancePath()), m_department->currentText(),
+                                           window, SicknessCodes::read(installDir()),
+                                           qint64(std::floor(*threshold)));
+    m_rowsTitle = QStringLiteral("Bradford factor over %1, %2, %3 to %4")
+                      .arg(m_threshold->text(), m_department->currentText(),
+                           AppLocale::dateText(window.first), AppLocale::dateText(window.last));
+
+    m_factors->setRowCount(m_rows.size());
+    for (int r = 0; r < m_rows.size(); ++r) {
+        const auto& row = m_rows.at(r);
+        m_factors->setItem(r, 0, cellItem(row.employee.clockNo, false));
+        m_factors->setItem(r, 1, cellItem(row.employee.name(), false));
+        m_factors->setItem(r, 2, cellItem(row.employee.department, false));
+        m_factors->setItem(r, 3, cellItem(QString::number(row.sickness.spells)));
+        m_factors->setItem(r, 4, cellItem(QString::number(row.sickness.days)));
+        m_factors->setItem(r, 5, cellItem(QString::number(row.bradford)));
+    }
+}
+
+void AbsenceSummary::exportFactors() {
+    QStringList lines;
+    for (const auto& row : std::as_const(m_rows))
+        lines << AbsenceFigures::factorLine(row);
+    ListExport::run(QStringLiteral("Bradford.txt"), QStringLiteral("Bradford Factor Export"),
+                    QStringLiteral("Bradford Factor Export"), AbsenceFigures::factorHeaderLine(), lines);
+}
+
+void AbsenceSummary::printFactors() {
+    if (m_rows.isEmpty()) return;
+    // a page of its own, never shown: a heading and the list in fixed-pitch lines
+    QWidget page;
+    page.resize(1000, 1410);
+    auto* heading = new QLabel(&page);
+    QFont headingFont = formFont();
+    headingFont.setBold(true);
+    heading->setFont(headingFont);
+    heading->setGeometry(20, 20, 960, 24);
+    auto* columns = new QLabel(printedRow(QStringLiteral("Clock No"), QStringLiteral("Name"),
+                                          QStringLiteral("Department"), QStringLiteral("Spells"),
+                                          QStringLiteral("Days"), QStringLiteral("Bradford")),
+                               &page);
+    columns->setFont(cellFont(true));
+    columns->setGeometry(20, 56, 960, 20);
+    auto* body = new SortedListBox(&page, false);
+    body->setFont(cellFont());
+    body->setFrameShape(QFrame::NoFrame);
+    body->setGeometry(20, 80, 960, 1300);
+
+    Printing::Job job(QStringLiteral("Bradford Factors"));
+    const int pages = (m_rows.size() + kPrintedRows - 1) / kPrintedRows;
+    for (int p = 0; p < pages; ++p) {
+        heading->setText(QStringLiteral("%1   Page %2").arg(m_rowsTitle).arg(p + 1));
+        body->clear();
+        QStringList lines;
+        for (int r = p * kPrintedRows; r < qMin(m_rows.size(), (p + 1) * kPrintedRows); ++r) {
+            const auto& row = m_rows.at(r);
+            lines << printedRow(row.employee.clockNo, row.employee.name(), row.employee.department,
+                                QString::number(row.sickness.spells), QString::number(row.sickness.days),
+                                QString::number(row.bradford));
+        }
+        body->addItems(lines);
+        job.addPage(&page);
+    }
+    const Printing::Result result = job.finish();
+    if (!result.ok)
+        Dialogs::error(QStringLiteral("The list could not be printed: %1").arg(result.error));
+    else if (!result.pdfPath.isEmpty())
+        Dialogs::message(QStringLiteral("No printer is set up, so the list was saved as a PDF file:\n\n%1")
+                             .arg(result.pdfPath),
+                         MsgButtons::Ok, MsgIcon::None, false, QStringLiteral("Print"));
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "insight/absencefigures.h"
+#include "widgets/screen.h"
+
+class Cursor;
+class HeatMap;
+class MonthChart;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+class SortedComboBox;
+class TextBox;
+
+// One employee's absence over the years on file: entitlement, taken and outstanding, the
+// hours and days of each code, the sickness spells and the Bradford factor of each year;
+// for the year chosen in the table, its absence hours per month stacked by code and its
+// calendar coloured by code. Below, the employees whose Bradford factor in a window is
+// over a threshold, for the whole workforce or one department, to export or print.
+class AbsenceSummary : public Screen {
+    Q_OBJECT
+public:
+    explicit AbsenceSummary(const QString& installDir, QWidget* parent = nullptr);
+
+    MonthChart* chart() const { return m_chart; }
+    HeatMap* heatMap() const { return m_heatMap; }
+
+protected:
+    void activate() override;
+
+private:
+    QString attendancePath() const;
+    void employeeChosen(int index);
+    void showYears();
+    void yearChosen();
+    void listFactors();
+    void exportFactors();
+    void printFactors();
+
+    Cursor* m_personnel;
+    SortedComboBox* m_employees;
+    QLabel* m_name;
+    QTableWidget* m_years;
+    MonthChart* m_chart;
+    HeatMap* m_heatMap;
+    TextBox* m_threshold;
+    TextBox* m_endDate;
+    QComboBox* m_window;
+    QComboBox* m_department;
+    QPushButton* m_list;
+    QPushButton* m_export;
+    QPushButton* m_print;
+    QTableWidget* m_factors;
+
+    AbsenceReads::Employee m_employee;
+    QList<AbsenceFigures::YearFigures> m_figures;
+    QList<AbsenceFigures::FactorRow> m_rows;
+    QString m_rowsTitle;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+// A year of one employee as a calendar: twelve rows of months, thirty-one days across,
+// each day coloured by its code, closed days grey, the days a month lacks left empty,
+// and a legend of the codes below.
+class HeatMap : public QWidget {
+    Q_OBJECT
+public:
+    explicit HeatMap(QWidget* parent = nullptr);
+    // The twelve month lines of the year, as the attendance screen shows them.
+    void setYear(int year, const QStringList& lines);
+    QStringList codes() const;
+    // Where the square of a day (month 1-12, day 1-31) is drawn.
+    QRect dayRect(int month, int day) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    struct Grid {
+        int left, top, cell;
+    };
+    Grid grid() const;
+
+    int m_year = 0;
+    QStringList m_lines;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The absence codes that count as sickness, kept in SicknessCodes.ini of the installation
+// folder, one code a line. The AbsenceCodes table is left as it is: the choice is the
+// office's own reading of its codes. A folder without the file counts "S" alone.
+namespace SicknessCodes {
+
+inline const QString kDefault = QStringLiteral("S");
+
+// The codes of the file, each once, blank lines dropped; {"S"} when the file is missing.
+QStringList read(const QString& installDir);
+// Adds the code to the file or takes it out (other codes kept in their order).
+bool set(const QString& installDir, const QString& code, bool sickness, QString* error = nullptr);
+
+} // namespace SicknessCodes

@@ -1,0 +1,466 @@
+#include "app/personnelmenu.h"
+#include "attendance/monthlines.h"
+#include "insight/absencesummary.h"
+#include "insight/codecolours.h"
+#include "insight/heatmap.h"
+#include "insight/monthchart.h"
+#include "insight/wallchart.h"
+#include "settings/settings.h"
+#include "setup.h"
+#include "testsupport.h"
+#include "widgets/dialogs.h"
+#include "widgets/navigationbar.h"
+#include "widgets/printing.h"
+#include "widgets/screenregistry.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+using namespace TestSupport;
+
+namespace {
+
+// An office of three employees over 2023 and 2024: Ann Bell (E1, SALES) with holidays,
+// compassionate leave and sickness, one spell of it over a weekend and a bank holiday;
+// Carl Dunn (E2, SALES) off sick on five single Mondays; Eve Fox (E3, WORKS) on six.
+// May 2024 closes its weekends and Monday 6 May.
+struct Office {
+    TestInstall install;
+
+    QString att() const { return install.attendanceDb(); }
+
+    void employee(const QString& clockNo, const QString& surname, const QString& firstNames,
+                  const QString& department) {
+        exec(att(),
+             "INSERT INTO Personnel (ClockNo, Surname, FirstNames, Department, HrsMon, HrsTues, HrsWeds, "
+             "HrsThurs, HrsFri, HrsSat, HrsSun) VALUES (?1, ?2, ?3, ?4, 7.5, 7.5, 7.5, 7.5, 7.5, 0, 0)",
+             {clockNo, surname, firstNames, department});
+    }
+    void sick(const QString& clockNo, const QStringList& days) {
+        for (const QString& d : days)
+            addEntry(att(), d, "S", 7.5, {}, clockNo, "24");
+    }
+
+    Office() {
+        QStringList lines;
+        for (int m = 0; m < 12; ++m)
+            lines << MonthLines::blankLine();
+        for (int d : {4, 5, 6, 11, 12, 18, 19, 25, 26})
+            MonthLines::writeCell(lines[4], d, MonthLines::kClosed);
+        exec(att(), "INSERT INTO Years (YearID) VALUES ('23')");
+        QVariantList values{"24"};
+        for (const QString& l : lines)
+            values << l;
+        exec(att(), "INSERT INTO Years VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)",
+             values);
+        for (const char* dept : {"SALES", "WORKS"})
+            exec(att(), "INSERT INTO Departments (DeptID) VALUES (?1)", {dept});
+
+        employee("E1", "Bell", "Ann", "SALES");
+        employee("E2", "Dunn", "Carl", "SALES");
+        employee("E3", "Fox", "Eve", "WORKS");
+
+        addEntitlement(att(), 150, "E1", "23");
+        addEntry(att(), "3/7", "H", 7.5, {}, "E1", "23");
+        addEntry(att(), "4/7", "H", 7.5, {}, "E1", "23");
+        addEntry(att(), "2/10", "S", 7.5, {}, "E1", "23");
+        addEntitlement(att(), 160, "E1", "24");
+        addEntry(att(), "3/5", "S", 7.5, {}, "E1", "24"); // Friday
+        addEntry(att(), "7/5", "S", 7.5, {}, "E1", "24"); // Tuesday after the bank holiday
+        addEntry(att(), "10/6", "S", 7.5, {}, "E1", "24");
+        addEntry(att(), "1/8", "H", 7.5, {}, "E1", "24");
+        addEntry(att(), "2/8", "C", 3.75, {}, "E1", "24");
+
+        sick("E2", {"5/2", "4/3", "8/4", "13/5", "9/9"});
+        sick("E3", {"12/2", "11/3", "15/4", "17/6", "16/9", "14/10"});
+    }
+
+    template <class S> S* open(const QString& name) {
+        auto* s = qobject_cast<S*>(ScreenRegistry::show(name, install.dir()));
+        return s && showActive(s) ? s : nullptr;
+    }
+};
+
+QStringList rowTexts(QTableWidget* table, int row) {
+    QStringList texts;
+    for (int c = 0; c < table->columnCount(); ++c)
+        texts << (table->item(row, c) ? table->item(row, c)->text() : QString());
+    return texts;
+}
+
+QStringList headings(QTableWidget* table) {
+    QStringList texts;
+    for (int c = 0; c < table->columnCount(); ++c)
+        texts << table->horizontalHeaderItem(c)->text();
+    return texts;
+}
+
+QString pdfText(const QString& pdf) {
+    QProcess text;
+    text.start("pdftotext", {"-layout", pdf, "-"});
+    if (!text.waitForFinished(30000) || text.exitCode() != 0) return {};
+    return QString::fromUtf8(text.readAllStandardOutput());
+}
+
+// Keeps a picture of a widget for a person to look at, when STAVREL_INSIGHT_PNG names a
+// folder (tests write no pictures otherwise).
+void keepPicture(QWidget* w, const QString& name) {
+    const QString folder = qEnvironmentVariable("STAVREL_INSIGHT_PNG");
+    if (!folder.isEmpty()) w->grab().save(folder + QLatin1Char('/') + name);
+}
+
+} // namespace
+
+class TstInsight : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { TestSupport::initTestCase(); }
+    void init();
+    void cleanup();
+
+    void menuOpensTheScreens();
+    void helpSectionsOpenAtTheirHeadings();
+    void sicknessBoxKeepsTheChoiceInItsFile();
+    void summaryShowsEachYear();
+    void sicknessChoiceChangesTheFactor_data();
+    void sicknessChoiceChangesTheFactor();
+    void chartAndCalendarShowTheChosenYear();
+    void thresholdList_data();
+    void thresholdList();
+    void thresholdListExportsAndPrints();
+    void wallChartCells();
+    void wallChartStepsExportsAndPrints();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_pdfFolder;
+};
+
+void TstInsight::init() {
+    TestSupport::init();
+    m_pdfFolder = std::make_unique<QTemporaryDir>();
+    Printing::setPdfFolderForTests(m_pdfFolder->path());
+}
+
+void TstInsight::cleanup() {
+    Printing::setPdfFolderForTests({});
+    TestSupport::cleanup();
+}
+
+void TstInsight::menuOpensTheScreens() {
+    TestInstall install;
+    PersonnelMenu mainWindow(install.dir());
+    QWidget* menu = &mainWindow;
+    QVERIFY(showActive(menu));
+    for (const auto& [item, screen] : QList<QPair<QString, QString>>{{"mnuAbsenceSummary", "AbsenceSummary"},
+                                                                     {"mnuWallChart", "WallChart"}}) {
+        QAction* action = menuAction(menu, item);
+        QVERIFY(action);
+        action->trigger();
+        Screen* s = ScreenRegistry::find(screen);
+        QVERIFY2(s && s->isVisible(), qPrintable(screen));
+        // every shown control lies inside the window
+        for (QWidget* w : s->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w->isVisible())
+                QVERIFY2(s->rect().contains(w->geometry()), qPrintable(w->objectName() + " lies outside"));
+    }
+}
+
+void TstInsight::helpSectionsOpenAtTheirHeadings() {
+    const QStringList lines = Setup::helpText();
+    for (const QString& heading :
+         {QStringLiteral("** Absence Summary **"), QStringLiteral("** Wall Chart **")}) {
+        QCOMPARE(lines.count(heading), 1);
+        int found = -1;
+        for (int i = 0; i < lines.size(); ++i)
+            if (lines[i].contains(heading)) found = i;
+        QCOMPARE(lines.value(found), heading);
+    }
+    for (const QString& line : lines) {
+        QVERIFY2(line.size() <= 78, qPrintable(line));
+        QVERIFY2(!line.contains(QStringLiteral("All")), qPrintable(line));
+    }
+}
+
+void TstInsight::sicknessBoxKeepsTheChoiceInItsFile() {
+    TestInstall install;
+    for (const char* code : {"H", "S", "C"})
+        exec(install.attendanceDb(), "INSERT INTO AbsenceCodes (Code) VALUES (?1)", {code});
+    QWidget* s = ScreenRegistry::show("AbsenceCodes", install.dir());
+    QVERIFY(s && showActive(s));
+    auto* box = child<QCheckBox>(s, "chkSickness");
+    auto* code = child<QLineEdit>(s, "txtCode");
+    auto* bar = child<NavigationBar>(s, "DatAbsenceCodesBar");
+    const QString file = install.path(Settings::kSicknessCodes);
+
+    // no file: S alone is sickness
+    QCOMPARE(code->text(), QString("H"));
+    QVERIFY(!box->isChecked());
+    click(bar->nextButton());
+    QCOMPARE(code->text(), QString("S"));
+    QVERIFY(box->isChecked());
+    QVERIFY(!QFile::exists(file));
+
+    click(bar->nextButton());
+    QCOMPARE(code->text(), QString("C"));
+    click(box);
+    QVERIFY(box->isChecked());
+    QCOMPARE(fileBytes(file), QByteArray("S\r\nC\r\n"));
+
+    click(bar->previousButton());
+    click(box);
+    QVERIFY(!box->isChecked());
+    QCOMPARE(fileBytes(file), QByteArray("C\r\n"));
+    click(bar->firstButton());
+    QVERIFY(!box->isChecked());
+    click(bar->lastButton());
+    QVERIFY(box->isChecked());
+    // the table is as it was
+    QCOMPARE(rows(install.attendanceDb(), "SELECT Code, Description FROM AbsenceCodes ORDER BY rowid"),
+             (QList<QVariantList>{{"H", {}}, {"S", {}}, {"C", {}}}));
+}
+
+void TstInsight::summaryShowsEachYear() {
+    Office o;
+    auto* s = o.open<AbsenceSummary>("AbsenceSummary");
+    QVERIFY(s);
+    auto* employees = child<QComboBox>(s, "lstEmployee");
+    QCOMPARE(items(employees), (QStringList{"Bell Ann | E1", "Dunn Carl | E2", "Fox Eve | E3"}));
+    choose(employees, "Bell Ann | E1");
+    QCOMPARE(child<QLabel>(s, "lblName")->text(), QString("Ann Bell"));
+    auto* years = child<QTableWidget>(s, "tblYears");
+    QCOMPARE(headings(years),
+             (QStringList{"Year", "Entitlement", "Taken", "Outstanding", "H hours", "H days", "S hours",
+                          "S days", "C hours", "C days", "Spells", "Sick days", "Bradford"}));
+    QCOMPARE(years->rowCount(), 2);
+    QCOMPARE(rowTexts(years, 0),
+             (QStringList{"2023", "150", "-15", "135", "15", "2", "7.5", "1", "0", "0", "1", "1", "1"}));
+    // Friday 3 May and Tuesday 7 May are one spell over the weekend and the bank holiday
+    QCOMPARE(rowTexts(years, 1), (QStringList{"2024", "160", "-11.25", "148.75", "7.5", "1", "22.5", "3",
+                                              "3.75", "1", "2", "3", "12"}));
+
+    // the department filter limits the pick list
+    QVERIFY(Settings::writeLine(o.install.dir(), Settings::kThisDepartment, "WORKS"));
+    PersonnelMenu mainWindow(o.install.dir());
+    QVERIFY(showActive(&mainWindow));
+    QVERIFY(TestSupport::activate(s));
+    QCOMPARE(items(employees), (QStringList{"Fox Eve | E3"}));
+}
+
+void TstInsight::sicknessChoiceChangesTheFactor_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("figures"); // spells, sick days, Bradford of 2024
+    QTest::newRow("no file: S") << QByteArray() << QStringList{"2", "3", "12"};
+    // compassionate leave on Friday 2 August joins no spell: Thursday was a holiday
+    QTest::newRow("S and C") << QByteArray("S\r\nC\r\n") << QStringList{"3", "4", "36"};
+    QTest::newRow("none") << QByteArray("") << QStringList{"0", "0", "0"};
+}
+
+void TstInsight::sicknessChoiceChangesTheFactor() {
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, figures);
+    Office o;
+    if (!QTest::currentDataTag() || QByteArray(QTest::currentDataTag()) != "no file: S")
+        writeBytes(o.install.path(Settings::kSicknessCodes), file);
+    auto* s = o.open<AbsenceSummary>("AbsenceSummary");
+    QVERIFY(s);
+    choose(child<QComboBox>(s, "lstEmployee"), "Bell Ann | E1");
+    auto* years = child<QTableWidget>(s, "tblYears");
+    QCOMPARE(rowTexts(years, 1).mid(years->columnCount() - 3), figures);
+}
+
+void TstInsight::chartAndCalendarShowTheChosenYear() {
+    Office o;
+    auto* s = o.open<AbsenceSummary>("AbsenceSummary");
+    QVERIFY(s);
+    choose(child<QComboBox>(s, "lstEmployee"), "Bell Ann | E1");
+    auto* years = child<QTableWidget>(s, "tblYears");
+    QCOMPARE(years->currentRow(), 1); // the newest year
+    QCOMPARE(s->chart()->codes(), (QStringList{"H", "S", "C"}));
+    QCOMPARE(s->heatMap()->codes(), (QStringList{"H", "S", "C"}));
+    keepPicture(s->chart(), "chart-2024.png");
+    keepPicture(s->heatMap(), "calendar-2024.png");
+
+    // the calendar's squares: sickness red, the closed bank holiday grey, a plain day white
+    const QImage map = s->heatMap()->grab().toImage();
+    auto colourOf = [&](int month, int day) {
+        return QColor(map.pixel(s->heatMap()->dayRect(month, day).center()));
+    };
+    QCOMPARE(colourOf(5, 3), CodeColours::of("S"));
+    QCOMPARE(colourOf(5, 6), CodeColours::closed());
+    QCOMPARE(colourOf(5, 8), QColor(Qt::white));
+    QCOMPARE(colourOf(8, 1), CodeColours::of("H"));
+    QCOMPARE(colourOf(8, 2), CodeColours::of("C"));
+    QVERIFY(CodeColours::of("H") != CodeColours::of("S") && CodeColours::of("S") != CodeColours::of("C") &&
+            CodeColours::of("H") != CodeColours::of("C"));
+
+    // choosing 2023 in the table shows 2023
+    QTest::mouseClick(years->viewport(), Qt::LeftButton, {},
+                      years->visualItemRect(years->item(0, 0)).center());
+    QCOMPARE(years->currentRow(), 0);
+    QCOMPARE(s->chart()->codes(), (QStringList{"H", "S"}));
+    const QImage map2023 = s->heatMap()->grab().toImage();
+    QCOMPARE(QColor(map2023.pixel(s->heatMap()->dayRect(10, 2).center())), CodeColours::of("S"));
+    // 2023 has no profile lines stored: the days around keep their own cells
+    QCOMPARE(QColor(map2023.pixel(s->heatMap()->dayRect(10, 3).center())), QColor(Qt::white));
+    QCOMPARE(QColor(map2023.pixel(s->heatMap()->dayRect(7, 5).center())), QColor(Qt::white));
+    QCOMPARE(QColor(map2023.pixel(s->heatMap()->dayRect(5, 3).center())), QColor(Qt::white));
+    keepPicture(s->chart(), "chart-2023.png");
+    keepPicture(s, "summary.png");
+}
+
+void TstInsight::thresholdList_data() {
+    QTest::addColumn<QString>("threshold");
+    QTest::addColumn<QString>("department");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QStringList>("listed"); // clock number and factor of each line
+    QTest::newRow("over 200, the default") << ""
+                                           << "ALL"
+                                           << "52 weeks ending"
+                                           << "31/12/2024" << QStringList{"E3 216"};
+    QTest::newRow("over 10, highest first") << "10"
+                                            << "ALL"
+                                            << "52 weeks ending"
+                                            << "31/12/2024" << QStringList{"E3 216", "E2 125", "E1 12"};
+    QTest::newRow("one department") << "10"
+                                    << "SALES"
+                                    << "52 weeks ending"
+                                    << "31/12/2024" << QStringList{"E2 125", "E1 12"};
+    QTest::newRow("over means over") << "12"
+                                     << "SALES"
+                                     << "52 weeks ending"
+                                     << "31/12/2024" << QStringList{"E2 125"};
+    // the 52 weeks to 30 June 2024 hold four of Carl Dunn's Mondays and four of Eve Fox's,
+    // and Ann Bell's sickness of October 2023
+    QTest::newRow("52 weeks to mid-year") << "0"
+                                          << "ALL"
+                                          << "52 weeks ending"
+                                          << "30/6/2024" << QStringList{"E2 64", "E3 64", "E1 36"};
+    QTest::newRow("calendar year 2023") << "0"
+                                        << "ALL"
+                                        << "Calendar year of"
+                                        << "1/3/2023" << QStringList{"E1 1"};
+}
+
+void TstInsight::thresholdList() {
+    QFETCH(QString, threshold);
+    QFETCH(QString, department);
+    QFETCH(QString, window);
+    QFETCH(QString, date);
+    QFETCH(QStringList, listed);
+    Office o;
+    auto* s = o.open<AbsenceSummary>("AbsenceSummary");
+    QVERIFY(s);
+    if (!threshold.isEmpty()) type(child<QLineEdit>(s, "txtThreshold"), threshold);
+    QCOMPARE(child<QLineEdit>(s, "txtThreshold")->text(), threshold.isEmpty() ? QString("200") : threshold);
+    choose(child<QComboBox>(s, "cboDepartment"), department);
+    choose(child<QComboBox>(s, "cboWindow"), window);
+    type(child<QLineEdit>(s, "txtEndDate"), date);
+    click(child<QPushButton>(s, "cmdList"));
+    auto* table = child<QTableWidget>(s, "tblThreshold");
+    QStringList shown;
+    for (int r = 0; r < table->rowCount(); ++r)
+        shown << table->item(r, 0)->text() + " " + table->item(r, 5)->text();
+    QCOMPARE(shown, listed);
+}
+
+void TstInsight::thresholdListExportsAndPrints() {
+    Office o;
+    exec(o.att(), "UPDATE Personnel SET Surname = 'Dünn' WHERE ClockNo = 'E2'");
+    auto* s = o.open<AbsenceSummary>("AbsenceSummary");
+    QVERIFY(s);
+    type(child<QLineEdit>(s, "txtThreshold"), "10");
+    type(child<QLineEdit>(s, "txtEndDate"), "31/12/2024");
+    click(child<QPushButton>(s, "cmdList"));
+
+    const QString path = o.install.path("Bradford.txt");
+    Dialogs::queueFile(path);
+    click(child<QPushButton>(s, "cmdExport"));
+    QCOMPARE(fileBytes(path),
+             QByteArray("ClockNo\tSurname\tFirstNames\tDepartment\tSpells\tDays\tBradford\t\r\n"
+                        "E3\tFox\tEve\tWORKS\t6\t6\t216\t\r\n"
+                        "E2\tD\xfcnn\tCarl\tSALES\t5\t5\t125\t\r\n"
+                        "E1\tBell\tAnn\tSALES\t2\t3\t12\t\r\n"));
+
+    Dialogs::queueAnswer(MsgAnswer::Ok);
+    click(child<QPushButton>(s, "cmdPrint"));
+    const QString text = pdfText(m_pdfFolder->filePath("Bradford Factors.pdf"));
+    for (const char* word : {"Bradford factor over 10", "Fox", "Dünn", "Bell", "216", "125", "WORKS"})
+        QVERIFY2(text.contains(QString::fromUtf8(word)),
+                 qPrintable(QString::fromUtf8(word) + " in\n" + text));
+    QVERIFY(text.indexOf("Fox") < text.indexOf("Dünn") && text.indexOf("Dünn") < text.indexOf("Bell"));
+}
+
+void TstInsight::wallChartCells() {
+    Office o;
+    auto* s = o.open<WallChart>("WallChart");
+    QVERIFY(s);
+    choose(child<QComboBox>(s, "cboDepartment"), "SALES");
+    type(child<QLineEdit>(s, "txtMonth"), "05/2024");
+    click(child<QPushButton>(s, "cmdShow"));
+    QCOMPARE(child<QLabel>(s, "lblMonth")->text(), QString("May 2024"));
+    auto* wall = child<QTableWidget>(s, "tblWall");
+    QCOMPARE(wall->columnCount(), 32);
+    QCOMPARE(wall->rowCount(), 3);
+    QCOMPARE(rowTexts(wall, 0).mid(0, 14),
+             (QStringList{"Ann Bell", "", "", "S", "", "", "", "S", "", "", "", "", "", ""}));
+    QCOMPARE(rowTexts(wall, 1).value(0), QString("Carl Dunn"));
+    QCOMPARE(rowTexts(wall, 1).value(13), QString("S"));
+    QCOMPARE(rowTexts(wall, 2).mid(0, 14),
+             (QStringList{"Off", "0", "0", "1", "0", "0", "0", "1", "0", "0", "0", "0", "0", "1"}));
+    // closed days grey, codes in their colours, open days white
+    QCOMPARE(wall->item(0, 4)->background().color(), CodeColours::closed());
+    QCOMPARE(wall->item(0, 6)->background().color(), CodeColours::closed());
+    QCOMPARE(wall->item(0, 3)->background().color(), CodeColours::of("S"));
+    QCOMPARE(wall->item(0, 2)->background().color(), QColor(Qt::white));
+    keepPicture(s, "wallchart.png");
+}
+
+void TstInsight::wallChartStepsExportsAndPrints() {
+    Office o;
+    auto* s = o.open<WallChart>("WallChart");
+    QVERIFY(s);
+    type(child<QLineEdit>(s, "txtMonth"), "04/2024");
+    click(child<QPushButton>(s, "cmdShow"));
+    click(child<QPushButton>(s, "cmdNext"));
+    QCOMPARE(child<QLabel>(s, "lblMonth")->text(), QString("May 2024"));
+    QCOMPARE(child<QTableWidget>(s, "tblWall")->rowCount(), 4); // every department, and the foot
+
+    const QString path = o.install.path("WallChart.txt");
+    Dialogs::queueFile(path);
+    click(child<QPushButton>(s, "cmdExport"));
+    const QList<QByteArray> lines = fileBytes(path).split('\n');
+    QCOMPARE(lines.size(), 6); // header, three employees, Off, and the end after the last CR LF
+    QVERIFY(lines[0].startsWith("ClockNo\tName\t1\t2\t3\t"));
+    QVERIFY(lines[0].endsWith("\t31\t\r"));
+    QCOMPARE(lines[1],
+             QByteArray("E1\tAnn Bell\t\t\tS\t*\t*\t*\tS\t\t\t\t*\t*\t\t\t\t\t\t*\t*\t\t\t\t\t\t*\t*\t\t"
+                        "\t\t\t\t\r"));
+    QVERIFY(lines[4].startsWith("\tOff\t0\t0\t1\t0\t0\t0\t1\t"));
+
+    // Carl Dunn's Monday in April, a month back
+    click(child<QPushButton>(s, "cmdPrevious"));
+    QCOMPARE(rowTexts(child<QTableWidget>(s, "tblWall"), 1).value(8), QString("S"));
+    click(child<QPushButton>(s, "cmdNext"));
+
+    Dialogs::queueAnswer(MsgAnswer::Ok);
+    click(child<QPushButton>(s, "cmdPrint"));
+    const QString text = pdfText(m_pdfFolder->filePath("Wall Chart May 2024.pdf"));
+    for (const char* word :
+         {"Wall Chart", "May 2024", "Ann Bell", "Carl Dunn", "Eve Fox", "Off", "closed day"})
+        QVERIFY2(text.contains(QString::fromUtf8(word)), word);
+    // Ann Bell's line holds her two sick days and the closed days between them
+    QString annLine;
+    for (const QString& line : text.split('\n'))
+        if (line.contains("Ann Bell")) annLine = line.simplified();
+    QVERIFY2(annLine.startsWith("Ann Bell S * * * S"), qPrintable(annLine));
+}
+
+QTEST_MAIN(TstInsight)
+#include "tst_insight.moc"
