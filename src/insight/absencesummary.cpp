@@ -82,8 +82,6 @@ AbsenceSummary::AbsenceSummary(const QString& installDir, QWidget* parent) : Scr
     bold.setBold(true);
     m_name->setFont(bold);
     placeTwips(m_name, 7200, 120, 6000, 330);
-    auto* help = new HelpLabel(this, QStringLiteral("** Absence Summary **"), this);
-    placeTwips(help, 14640, 120, 840, 330);
 
     m_years = table(this, QStringLiteral("tblYears"));
     placeTwips(m_years, 120, 540, 15360, 2100);
@@ -130,7 +128,10 @@ AbsenceSummary::AbsenceSummary(const QString& installDir, QWidget* parent) : Scr
                                           QStringLiteral("Days"), QStringLiteral("Bradford")});
     m_factors->horizontalHeader()->setStretchLastSection(true);
     m_factors->setColumnWidth(1, 260);
-    placeTwips(m_factors, 120, 7320, 15360, 3960);
+    placeTwips(m_factors, 120, 7320, 15360, 3540);
+
+    auto* help = new HelpLabel(this, QStringLiteral("** Absence Summary **"), this);
+    placeTwips(help, 120, 10980, 630, 330);
 
     connect(m_employees, &QComboBox::activated, this,
             [this](int i) { runHandler([&] { employeeChosen(i); }); });
@@ -223,7 +224,7 @@ void AbsenceSummary::yearChosen() {
 
 void AbsenceSummary::listFactors() {
     const std::optional<double> threshold = AppLocale::toNumber(m_threshold->text());
-    if (!threshold) {
+    if (!threshold || !std::isfinite(*threshold)) {
         Dialogs::error(QStringLiteral("Please enter the Bradford factor to list over, as a number."));
         return;
     }
@@ -237,7 +238,7 @@ void AbsenceSummary::listFactors() {
         rolling ? AbsenceRules::rollingYear(*date) : AbsenceRules::calendarYear(date->year());
     m_rows = AbsenceFigures::overThreshold(*Store::connection(attendancePath()), m_department->currentText(),
                                            window, SicknessCodes::read(installDir()),
-                                           qint64(std::floor(*threshold)));
+                                           qint64(std::floor(qBound(-1e15, *threshold, 1e15))));
     m_rowsTitle = QStringLiteral("Bradford factor over %1, %2, %3 to %4")
                       .arg(m_threshold->text(), m_department->currentText(),
                            AppLocale::dateText(window.first), AppLocale::dateText(window.last));

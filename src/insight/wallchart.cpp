@@ -79,8 +79,6 @@ WallChart::WallChart(const QString& installDir, QWidget* parent) : Screen(instal
     m_export = new QPushButton(QStringLiteral("Export"), this);
     m_export->setObjectName(QStringLiteral("cmdExport"));
     placeTwips(m_export, 14160, 90, 1080, 375);
-    auto* help = new HelpLabel(this, QStringLiteral("** Wall Chart **"), this);
-    placeTwips(help, 16440, 120, 840, 330);
 
     m_wall = new QTableWidget(this);
     m_wall->setObjectName(QStringLiteral("tblWall"));
@@ -88,7 +86,10 @@ WallChart::WallChart(const QString& installDir, QWidget* parent) : Screen(instal
     m_wall->setSelectionMode(QAbstractItemView::NoSelection);
     m_wall->verticalHeader()->hide();
     m_wall->horizontalHeader()->setMinimumSectionSize(10);
-    placeTwips(m_wall, 120, 600, 17160, 8280);
+    placeTwips(m_wall, 120, 600, 17160, 7860);
+
+    auto* help = new HelpLabel(this, QStringLiteral("** Wall Chart **"), this);
+    placeTwips(help, 120, 8580, 630, 330);
 
     connect(m_department, &QComboBox::activated, this, [this](int) { runHandler([this] { showMonth(); }); });
     onClick(m_previous, &WallChart::previousClicked);

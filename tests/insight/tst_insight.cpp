@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProcess>
@@ -102,6 +103,9 @@ QStringList headings(QTableWidget* table) {
 }
 
 QString pdfText(const QString& pdf) {
+    // kept for a person to look at, as the pictures below
+    if (const QString folder = qEnvironmentVariable("STAVREL_INSIGHT_PNG"); !folder.isEmpty())
+        QFile::copy(pdf, folder + QLatin1Char('/') + QFileInfo(pdf).fileName());
     QProcess text;
     text.start("pdftotext", {"-layout", pdf, "-"});
     if (!text.waitForFinished(30000) || text.exitCode() != 0) return {};
