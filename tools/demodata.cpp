@@ -1,6 +1,7 @@
 #include "setup.h"
 
 #include "store/sqlitehandle.h"
+#include "yearend/bankholidays.h"
 
 #include <QDate>
 
@@ -133,68 +134,15 @@ QString isoDate(const QDate& date) {
 // ---------------------------------------------------------------------------------
 // Year profiles
 
-QDate easterSunday(int year) {
-    // The anonymous Gregorian computus.
-    const int a = year % 19, b = year / 100, c = year % 100, d = b / 4, e = b % 4;
-    const int f = (b + 8) / 25, g = (b - f + 1) / 3, h = (19 * a + b - d - g + 15) % 30;
-    const int i = c / 4, k = c % 4, l = (32 + 2 * e + 2 * i - h - k) % 7;
-    const int m = (a + 11 * h + 22 * l) / 451;
-    const int month = (h + l - 7 * m + 114) / 31, day = (h + l - 7 * m + 114) % 31 + 1;
-    return QDate(year, month, day);
-}
-
-QDate firstMonday(int year, int month) {
-    QDate date(year, month, 1);
-    while (date.dayOfWeek() != Qt::Monday)
-        date = date.addDays(1);
-    return date;
-}
-
-QDate lastMonday(int year, int month) {
-    QDate date(year, month, QDate(year, month, 1).daysInMonth());
-    while (date.dayOfWeek() != Qt::Monday)
-        date = date.addDays(-1);
-    return date;
-}
-
-bool isWeekend(const QDate& date) {
-    return date.dayOfWeek() >= Qt::Saturday;
-}
-
-// The bank holidays of England and Wales. New Year's Day, Christmas Day and Boxing Day
-// that fall on a weekend move to the next weekday that is not a holiday already.
-std::set<QDate> bankHolidays(int year) {
-    const QDate easter = easterSunday(year);
-    std::set<QDate> days = {easter.addDays(-2), easter.addDays(1), firstMonday(year, 5), lastMonday(year, 5),
-                            lastMonday(year, 8)};
-    const std::array fixed = {QDate(year, 1, 1), QDate(year, 12, 25), QDate(year, 12, 26)};
-    for (const QDate& date : fixed)
-        if (!isWeekend(date)) days.insert(date);
-    for (const QDate& date : fixed) {
-        if (!isWeekend(date)) continue;
-        QDate substitute = date;
-        while (isWeekend(substitute) || days.count(substitute))
-            substitute = substitute.addDays(1);
-        days.insert(substitute);
-    }
-    return days;
-}
-
 // Twelve month lines of 31 cells parted by "|": " " for a working day, "*" for a day
-// closed to entries (a day the month lacks, a weekend or a bank holiday).
+// closed to entries (a day the month lacks, a weekend or a bank holiday of England and
+// Wales), as Year Setup closes a year in one step.
 std::array<QString, 12> yearProfile(int year) {
-    const std::set<QDate> holidays = bankHolidays(year);
+    const QStringList closed =
+        BankHolidays::closeWeekendsAndHolidays(QStringList(12, QString()), year, BankHolidays::Region::EnglandAndWales);
     std::array<QString, 12> lines;
-    for (int month = 1; month <= 12; ++month) {
-        QString line;
-        for (int day = 1; day <= 31; ++day) {
-            const QDate date(year, month, day);
-            const bool closed = !date.isValid() || isWeekend(date) || holidays.count(date);
-            if (day > 1) line += QLatin1Char('|');
-            line += closed ? QLatin1Char('*') : QLatin1Char(' ');
-        }
-        lines[size_t(month - 1)] = line;
-    }
+    for (int month = 1; month <= 12; ++month)
+        lines[size_t(month - 1)] = closed.value(month - 1);
     return lines;
 }
 
