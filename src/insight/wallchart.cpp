@@ -219,6 +219,7 @@ void WallChart::printClicked() {
     key->setGeometry(left, top + (rows + 1) * rowHeight + 4, 400, rowHeight);
 
     Printing::Job job(QStringLiteral("Wall Chart ") + monthTitle(m_year, m_month));
+    job.setLandscape(true);
     job.addPage(&page);
     const Printing::Result result = job.finish();
     if (!result.ok)

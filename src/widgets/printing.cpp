@@ -143,6 +143,7 @@ struct Job::State {
     std::unique_ptr<QPrinter> printer;
     QPainter painter;
     bool started = false;
+    bool landscape = false;
     int pages = 0;
     Result result{true, {}, {}};
 
@@ -167,6 +168,7 @@ struct Job::State {
             printer->setDocName(name);
             result.pdfPath = path;
         }
+        if (landscape) printer->setPageOrientation(QPageLayout::Landscape);
         if (!painter.begin(printer.get())) {
             result.ok = false;
             result.error = result.pdfPath.isEmpty()
@@ -190,6 +192,10 @@ Job::Job(Job&&) noexcept = default;
 
 Job::~Job() {
     if (d && d->painter.isActive()) d->painter.end();
+}
+
+void Job::setLandscape(bool landscape) {
+    d->landscape = landscape;
 }
 
 void Job::addPage(QWidget* window) {

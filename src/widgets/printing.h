@@ -35,6 +35,8 @@ public:
     Job(Job&&) noexcept;
     ~Job();
 
+    // Pages wider than tall (a wall chart's month); before the first page.
+    void setLandscape(bool landscape);
     void addPage(QWidget* window);
     // Ends the job; ok is false when the printer or the file could not be started.
     Result finish();

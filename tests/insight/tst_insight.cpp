@@ -464,6 +464,13 @@ void TstInsight::wallChartStepsExportsAndPrints() {
     for (const QString& line : text.split('\n'))
         if (line.contains("Ann Bell")) annLine = line.simplified();
     QVERIFY2(annLine.startsWith("Ann Bell S * * * S"), qPrintable(annLine));
+    // the month on a page wider than tall
+    QProcess info;
+    info.start("pdfinfo", {m_pdfFolder->filePath("Wall Chart May 2024.pdf")});
+    QVERIFY(info.waitForFinished(30000));
+    const QString pageSize = QString::fromUtf8(info.readAllStandardOutput()).section("Page size:", 1).section('\n', 0, 0);
+    const QStringList points = pageSize.simplified().split(' ');
+    QVERIFY2(points.size() >= 3 && points[0].toDouble() > points[2].toDouble(), qPrintable(pageSize));
 }
 
 QTEST_MAIN(TstInsight)
