@@ -1,8 +1,8 @@
 #include "insight/listexport.h"
 
 #include "core/exportfile.h"
-#include "widgets/dialogs.h"
 #include "widgets/exportdialog.h"
+#include "widgets/exportrun.h"
 
 #include <QSaveFile>
 
@@ -20,15 +20,7 @@ bool run(const QString& fileName, const QString& questionTitle, const QString& m
         written = file.commit();
     else
         file.cancelWriting();
-    if (!written) {
-        Dialogs::error(QStringLiteral("The transfer file \"%1\" could not be written:\n%2\n\n"
-                                      "Nothing was transferred; a file already there is unchanged.")
-                           .arg(path, file.errorString()));
-        return false;
-    }
-    if (const QString changed = ExportFile::changesMessage(changes); !changed.isEmpty())
-        Dialogs::message(changed, MsgButtons::Ok, MsgIcon::Exclamation, false, messageTitle);
-    return true;
+    return ExportRun::tellOutcome(path, written, file.errorString(), changes, messageTitle);
 }
 
 } // namespace ListExport

@@ -85,13 +85,18 @@ bool ExportRun::run(Cursor* records, const QString& header, const std::function<
     }
     m_progress->setValue(0); // before the user is told
 
+    return tellOutcome(path, written, file.errorString(), changes, m_messageTitle);
+}
+
+bool ExportRun::tellOutcome(const QString& path, bool written, const QString& error,
+                            const ExportFile::Changes& changes, const QString& messageTitle) {
     if (!written) {
         Dialogs::error(QStringLiteral("The transfer file \"%1\" could not be written:\n%2\n\n"
                                       "Nothing was transferred; a file already there is unchanged.")
-                           .arg(path, file.errorString()));
+                           .arg(path, error));
         return false;
     }
     if (const QString changed = ExportFile::changesMessage(changes); !changed.isEmpty())
-        Dialogs::message(changed, MsgButtons::Ok, MsgIcon::Exclamation, false, m_messageTitle);
+        Dialogs::message(changed, MsgButtons::Ok, MsgIcon::Exclamation, false, messageTitle);
     return true;
 }

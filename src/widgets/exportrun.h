@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/exportfile.h"
+
 #include <QString>
 
 #include <functional>
@@ -29,6 +31,12 @@ public:
     // was written whole; false on Cancel or No, or on a failure, which the user was told.
     bool run(Cursor* records, const QString& header, const std::function<QString()>& line,
              const std::function<void()>& setUp = {});
+
+    // Tells the user how a transfer file ended: a failure under "Error", else the values
+    // the code page changed, under messageTitle. Every export of the system says it so.
+    // Returns written.
+    static bool tellOutcome(const QString& path, bool written, const QString& error,
+                            const ExportFile::Changes& changes, const QString& messageTitle);
 
 private:
     QProgressBar* m_progress;

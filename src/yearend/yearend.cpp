@@ -7,6 +7,7 @@
 #include "store/cursor.h"
 #include "widgets/cellfont.h"
 #include "widgets/dialogs.h"
+#include "widgets/exportrun.h"
 #include "widgets/exportdialog.h"
 #include "widgets/helplabel.h"
 #include "widgets/printing.h"
@@ -298,14 +299,7 @@ void YearEnd::exportPreview() {
     ExportFile::Changes changes;
     bool written = file.open(QIODevice::WriteOnly) && ExportFile::writeLines(file, lines, &changes);
     written = written ? file.commit() : (file.cancelWriting(), false);
-    if (!written) {
-        Dialogs::error(QStringLiteral("The file \"%1\" could not be written:\n%2\n\nA file already there is "
-                                      "unchanged.")
-                           .arg(path, file.errorString()));
-        return;
-    }
-    if (const QString changed = ExportFile::changesMessage(changes); !changed.isEmpty())
-        Dialogs::message(changed, MsgButtons::Ok, MsgIcon::Exclamation, false, kTitle);
+    if (!ExportRun::tellOutcome(path, written, file.errorString(), changes, kTitle)) return;
     m_status->setText(QStringLiteral("%1 employees written to %2").arg(lines.size() - 1).arg(path));
 }
 
