@@ -7,10 +7,11 @@
 # Run as root, or as a user who may use sudo: then only the install step runs with root
 # rights, through sudo, and the script says so before sudo asks for a password.
 set -euo pipefail
-# building and running: the compiler and Qt, the fonts the screens ask for by name and the
-# Wayland platform plugin for Wayland desktops
-run=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libsqlite3-dev fontconfig fonts-liberation
-  fonts-dejavu-core qt6-wayland)
+# building and running: the compiler, Qt and its charts (whose CMake files need Qt's OpenGL
+# ones, which Debian's charts package does not pull in), the fonts the screens ask for by
+# name and the Wayland platform plugin for Wayland desktops
+run=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev libsqlite3-dev
+  fontconfig fonts-liberation fonts-dejavu-core qt6-wayland)
 # the Debian package: dpkg-shlibdeps (dpkg-dev) and file for its dependencies, and the
 # validators of the desktop entry and the AppStream metainfo
 package=(dpkg-dev file desktop-file-utils appstream)

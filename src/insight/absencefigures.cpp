@@ -4,6 +4,8 @@
 #include "core/exportfile.h"
 #include "settings/settings.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace AbsenceFigures {
@@ -55,11 +57,8 @@ YearFigures yearFigures(const Employee& employee, const QString& yy, const QStri
 
 QList<YearFigures> employeeYears(Connection& db, const Employee& employee, const QStringList& sicknessCodes) {
     QList<YearFigures> years;
-    for (const QString& yy : AbsenceReads::yearIds(db)) {
-        const QList<StoredEntry> entries = AbsenceReads::employeeYear(db, employee.clockNo, yy);
-        if (entries.isEmpty()) continue;
+    for (const auto& [yy, entries] : AbsenceReads::employeeYears(db, employee.clockNo))
         years.append(yearFigures(employee, yy, AbsenceReads::profile(db, yy), entries, sicknessCodes));
-    }
     return years;
 }
 
@@ -116,23 +115,28 @@ WallMonth wallMonth(Connection& db, const QString& department, int year, int mon
     w.off = QList<int>(w.days, 0);
     const QStringList profile = AbsenceReads::profile(db, AbsenceReads::yyOf(year));
     const QString line = profile.size() == 12 ? profile.at(month - 1) : QString();
+    QStringList blank;
+    for (int d = 1; d <= w.days; ++d)
+        blank << (MonthLines::cell(line, d) == MonthLines::kClosed ? MonthLines::kClosed : QString());
+
     const bool all = department.isEmpty() || department == QLatin1String("ALL");
+    QHash<QString, qsizetype> rowOf;
     for (const Employee& e :
          AbsenceReads::employees(db, Settings::departmentFilterText(QStringLiteral("ALL")))) {
         if (!all && e.department != department) continue;
-        WallRow row{e, {}};
-        for (int d = 1; d <= w.days; ++d)
-            row.cells << (MonthLines::cell(line, d) == MonthLines::kClosed ? MonthLines::kClosed : QString());
-        for (const StoredEntry& entry : AbsenceReads::employeeMonth(db, e.clockNo, year, month)) {
-            const QDate date = AbsenceRules::entryDate(entry.attendanceId);
-            if (!date.isValid() || date.year() != year || date.month() != month) continue;
-            if (entry.code.trimmed().isEmpty()) continue;
-            row.cells[date.day() - 1] = entry.code;
-        }
+        rowOf.insert(e.clockNo, w.rows.size());
+        w.rows.append({e, blank});
+    }
+    for (const auto& [clockNo, entry] : AbsenceReads::departmentMonth(db, all ? QString() : department, year, month)) {
+        const qsizetype row = rowOf.value(clockNo, -1);
+        const QDate date = AbsenceRules::entryDate(entry.attendanceId);
+        if (row < 0 || !date.isValid() || date.year() != year || date.month() != month) continue;
+        if (entry.code.trimmed().isEmpty()) continue;
+        w.rows[row].cells[date.day() - 1] = entry.code;
+    }
+    for (const WallRow& row : std::as_const(w.rows))
         for (int d = 0; d < w.days; ++d)
             if (!row.cells.at(d).isEmpty() && row.cells.at(d) != MonthLines::kClosed) ++w.off[d];
-        w.rows.append(row);
-    }
     return w;
 }
 

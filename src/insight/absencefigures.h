@@ -30,7 +30,8 @@ struct YearFigures {
 YearFigures yearFigures(const AbsenceReads::Employee& employee, const QString& yy, const QStringList& profile,
                         const QList<AbsenceReads::StoredEntry>& entries, const QStringList& sicknessCodes);
 
-// The years of an employee that hold entries, oldest first, read year by year.
+// The years of an employee that hold entries, oldest first, with the profiles the Years
+// table holds for them (none for a year it lacks).
 QList<YearFigures> employeeYears(Connection& db, const AbsenceReads::Employee& employee,
                                  const QStringList& sicknessCodes);
 
@@ -62,7 +63,7 @@ struct WallMonth {
     QList<int> off;
 };
 // Read through the month's AttendanceID range of each employee of the department (empty
-// text or "ALL": every employee) and the year's profile.
+// text or "ALL": every employee), in one statement, and the year's profile.
 WallMonth wallMonth(Connection& db, const QString& department, int year, int month);
 QString wallHeaderLine(const WallMonth& month);
 QStringList wallLines(const WallMonth& month);

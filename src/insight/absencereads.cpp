@@ -63,19 +63,6 @@ QStringList departments(Connection& db) {
     return list;
 }
 
-QStringList yearIds(Connection& db) {
-    db.beginRead();
-    Query q(db, QStringLiteral("SELECT YearID FROM Years ORDER BY YearID"));
-    QStringList list;
-    while (q.step()) {
-        const QString yy = text(q, 0);
-        if (yy.size() == 2 && AppLocale::isNumeric(yy)) list << yy;
-    }
-    std::stable_sort(list.begin(), list.end(),
-                     [](const QString& a, const QString& b) { return yearOf(a) < yearOf(b); });
-    return list;
-}
-
 QStringList profile(Connection& db, const QString& yy) {
     db.beginRead();
     QStringList fields;
@@ -99,20 +86,62 @@ QList<StoredEntry> employeeYear(Connection& db, const QString& clockNo, const QS
     return entries(q);
 }
 
+QList<YearEntries> employeeYears(Connection& db, const QString& clockNo) {
+    db.beginRead();
+    // "<clock>/yy" for every year: from "<clock>/" up to, not including, "<clock>0"
+    Query q(db, QStringLiteral("SELECT ClockNoYear, AttendanceID, LeaveCode, Time FROM Attendance "
+                               "WHERE ClockNoYear >= ?1 AND ClockNoYear < ?2 ORDER BY ClockNoYear, AttendanceID"));
+    q.bind(1, clockNo + QLatin1Char('/'));
+    q.bind(2, clockNo + QLatin1Char('0'));
+    QList<YearEntries> years;
+    while (q.step()) {
+        const QString yy = text(q, 0).mid(clockNo.size() + 1);
+        if (yy.size() != 2 || !AppLocale::isNumeric(yy)) continue; // a key of no year
+        if (years.isEmpty() || years.last().yy != yy) years.append({yy, {}});
+        years.last().entries.append({text(q, 1), text(q, 2), text(q, 3)});
+    }
+    std::stable_sort(years.begin(), years.end(),
+                     [](const YearEntries& a, const YearEntries& b) { return yearOf(a.yy) < yearOf(b.yy); });
+    return years;
+}
+
+namespace {
+// The keys of a month run from "<clock>/<yyyy>/<mm>/" up to, not including, the same
+// text ending in "0", the character after "/": these are the two ends after the clock
+// number.
+QPair<QString, QString> monthKeyEnds(int year, int month) {
+    const QString from =
+        QStringLiteral("/%1/%2/").arg(year, 4, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0'));
+    return {from, from.left(from.size() - 1) + QLatin1Char('0')};
+}
+} // namespace
+
 QList<StoredEntry> employeeMonth(Connection& db, const QString& clockNo, int year, int month) {
     db.beginRead();
-    // the keys of the month run from "<clock>/<yyyy>/<mm>/" up to, not including, the
-    // same text with "0", the character after "/"
-    const QString from = QStringLiteral("%1/%2/%3/")
-                             .arg(clockNo)
-                             .arg(year, 4, 10, QLatin1Char('0'))
-                             .arg(month, 2, 10, QLatin1Char('0'));
-    const QString to = from.left(from.size() - 1) + QLatin1Char('0');
+    const auto [from, to] = monthKeyEnds(year, month);
     Query q(db, QStringLiteral("SELECT AttendanceID, LeaveCode, Time FROM Attendance "
                                "WHERE AttendanceID >= ?1 AND AttendanceID < ?2 ORDER BY AttendanceID"));
+    q.bind(1, clockNo + from);
+    q.bind(2, clockNo + to);
+    return entries(q);
+}
+
+QList<MonthEntry> departmentMonth(Connection& db, const QString& department, int year, int month) {
+    db.beginRead();
+    const auto [from, to] = monthKeyEnds(year, month);
+    // the employees first (CROSS JOIN keeps that order), then for each the range of its
+    // month in the AttendanceID index
+    Query q(db, QStringLiteral("SELECT p.ClockNo, a.AttendanceID, a.LeaveCode, a.Time "
+                               "FROM Personnel AS p CROSS JOIN Attendance AS a "
+                               "WHERE (?3 IS NULL OR p.Department = ?3) "
+                               "AND a.AttendanceID >= p.ClockNo || ?1 AND a.AttendanceID < p.ClockNo || ?2"));
     q.bind(1, from);
     q.bind(2, to);
-    return entries(q);
+    q.bind(3, department.isEmpty() ? QVariant() : QVariant(department));
+    QList<MonthEntry> list;
+    while (q.step())
+        list.append({text(q, 0), {text(q, 1), text(q, 2), text(q, 3)}});
+    return list;
 }
 
 QString yyOf(int year) {

@@ -9,8 +9,9 @@
 class Connection;
 
 // The reads of the absence screens on Attendance.mdb, each through an index: an
-// employee-year through ClockNoYear, a month of one employee through a range of
-// AttendanceID, a year's profile through YearID, an employee through ClockNo. Only the
+// employee's years through a range of ClockNoYear, a month of one employee or of a
+// department through ranges of AttendanceID, a year's profile through YearID, an
+// employee through ClockNo. Only the
 // employee list walks its table (the mirror of the employees, as every pick list does).
 namespace AbsenceReads {
 
@@ -32,15 +33,29 @@ QList<Employee> employees(Connection& db, const QString& filterText);
 Employee employee(Connection& db, const QString& clockNo);
 // The department codes of the Departments table, in their order.
 QStringList departments(Connection& db);
-// The two-digit years of the Years table, in the order of their four-digit years.
-QStringList yearIds(Connection& db);
 // The twelve month lines of the year's profile; empty when the year has none.
 QStringList profile(Connection& db, const QString& yy);
 // Every entry of the employee-year "<clock>/<yy>" (the entitlement entry included), in
 // AttendanceID order.
 QList<StoredEntry> employeeYear(Connection& db, const QString& clockNo, const QString& yy);
+// Every entry of the employee in every year, through the range "<clock>/" of
+// ClockNoYear: each year's "yy" and entries in AttendanceID order, oldest year first,
+// whether or not the Years table holds the year.
+struct YearEntries {
+    QString yy;
+    QList<StoredEntry> entries;
+};
+QList<YearEntries> employeeYears(Connection& db, const QString& clockNo);
 // The entries of one month, "<clock>/<yyyy>/<mm>/" up to the end of its keys.
 QList<StoredEntry> employeeMonth(Connection& db, const QString& clockNo, int year, int month);
+// The entries of one month of every employee of the department (empty: of every
+// employee), each employee's through that month's range of AttendanceID, in one
+// statement; clockNo is the employee's.
+struct MonthEntry {
+    QString clockNo;
+    StoredEntry entry;
+};
+QList<MonthEntry> departmentMonth(Connection& db, const QString& department, int year, int month);
 
 // The two-digit year of a four-digit one, and back (MonthLines::century).
 QString yyOf(int year);

@@ -2,6 +2,7 @@
 
 #include "attendance/employeelist.h"
 #include "core/applocale.h"
+#include "insight/absencescreens.h"
 #include "insight/codecolours.h"
 #include "insight/heatmap.h"
 #include "insight/listexport.h"
@@ -141,35 +142,27 @@ AbsenceSummary::AbsenceSummary(const QString& installDir, QWidget* parent) : Scr
     onClick(m_print, &AbsenceSummary::printFactors);
 }
 
-QString AbsenceSummary::attendancePath() const {
-    return Settings::databasePath(installDir(), Settings::kAttendancePos);
-}
-
 void AbsenceSummary::activate() {
-    Cursor::openAll({m_personnel}, attendancePath());
+    Cursor::openAll({m_personnel}, Settings::databasePath(installDir(), Settings::kAttendancePos));
     listEmployees(m_employees, m_personnel, Settings::readFirstLine(installDir(), Settings::kThisDepartment));
-    const QString chosen = m_department->currentText();
-    m_department->clear();
-    m_department->addItem(QStringLiteral("ALL"));
-    m_department->addItems(AbsenceReads::departments(*Store::connection(attendancePath())));
-    m_department->setCurrentIndex(qMax(0, m_department->findText(chosen)));
+    AbsenceScreens::fillDepartments(m_department, *AbsenceScreens::attendance(installDir()));
     if (!m_employee.clockNo.isEmpty()) {
         // the figures may have changed on another screen meanwhile
-        m_employee = AbsenceReads::employee(*Store::connection(attendancePath()), m_employee.clockNo);
+        m_employee = AbsenceReads::employee(*AbsenceScreens::attendance(installDir()), m_employee.clockNo);
         showYears();
     }
 }
 
 void AbsenceSummary::employeeChosen(int index) {
     const QString clockNo = clockNoFromItem(m_employees->itemText(index));
-    m_employee = AbsenceReads::employee(*Store::connection(attendancePath()), clockNo);
+    m_employee = AbsenceReads::employee(*AbsenceScreens::attendance(installDir()), clockNo);
     showYears();
 }
 
 void AbsenceSummary::showYears() {
     m_figures = m_employee.clockNo.isEmpty()
                     ? QList<AbsenceFigures::YearFigures>()
-                    : AbsenceFigures::employeeYears(*Store::connection(attendancePath()), m_employee,
+                    : AbsenceFigures::employeeYears(*AbsenceScreens::attendance(installDir()), m_employee,
                                                     SicknessCodes::read(installDir()));
     m_name->setText(m_employee.clockNo.isEmpty() ? QString() : m_employee.name());
 
@@ -236,7 +229,7 @@ void AbsenceSummary::listFactors() {
     const bool rolling = m_window->currentIndex() == 0;
     const AbsenceRules::Window window =
         rolling ? AbsenceRules::rollingYear(*date) : AbsenceRules::calendarYear(date->year());
-    m_rows = AbsenceFigures::overThreshold(*Store::connection(attendancePath()), m_department->currentText(),
+    m_rows = AbsenceFigures::overThreshold(*AbsenceScreens::attendance(installDir()), m_department->currentText(),
                                            window, SicknessCodes::read(installDir()),
                                            qint64(std::floor(qBound(-1e15, *threshold, 1e15))));
     m_rowsTitle = QStringLiteral("Bradford factor over %1, %2, %3 to %4")

@@ -30,7 +30,6 @@ protected:
     void activate() override;
 
 private:
-    QString attendancePath() const;
     void employeeChosen(int index);
     void showYears();
     void yearChosen();

@@ -1,24 +1,27 @@
 #pragma once
 
+#include <QChartView>
 #include <QMap>
 #include <QString>
-#include <QWidget>
 
 #include <array>
 
+class QStackedBarSeries;
+class QValueAxis;
+
 // The absence hours of one year per month, in bars stacked by code, with the hours up
-// the left, the months along the foot and a legend of the codes at the right.
-class MonthChart : public QWidget {
+// the left, the months along the foot and a legend of the codes below.
+class MonthChart : public QChartView {
     Q_OBJECT
 public:
     explicit MonthChart(QWidget* parent = nullptr);
     void setHours(const std::array<QMap<QString, double>, 12>& hours, const QString& title);
+    // The codes of the bars, in the legend's order.
     QStringList codes() const;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
+    // The hours a code's part of a month's bar stands for (month 1 to 12).
+    double barHours(const QString& code, int month) const;
 
 private:
-    std::array<QMap<QString, double>, 12> m_hours;
-    QString m_title;
+    QStackedBarSeries* m_bars;
+    QValueAxis* m_hours;
 };

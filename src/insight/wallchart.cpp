@@ -1,6 +1,7 @@
 #include "insight/wallchart.h"
 
 #include "attendance/monthlines.h"
+#include "insight/absencescreens.h"
 #include "insight/codecolours.h"
 #include "insight/listexport.h"
 #include "settings/settings.h"
@@ -11,13 +12,14 @@
 #include "widgets/printing.h"
 #include "widgets/textbox.h"
 
+#include <QAbstractTableModel>
 #include <QComboBox>
 #include <QDate>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 
 namespace {
 QString monthTitle(int year, int month) {
@@ -31,7 +33,69 @@ QString monthText(int year, int month) {
 QColor textOn(const QColor& fill) {
     return fill.lightness() < 140 ? QColor(Qt::white) : QColor(Qt::black);
 }
+
+const QColor kFootFill(238, 238, 238);
+
+// The employees a printed page holds, with the days' heading above and the count of
+// people off at the foot: as many as fill a landscape page at a readable size.
+constexpr int kPrintedRows = 36;
 } // namespace
+
+// The month as the table shows it: a row per employee and the foot, a column for the
+// names and one per day. Cells are made as the table draws them, so a month of the whole
+// workforce shows as soon as it is read.
+class WallModel : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    const AbsenceFigures::WallMonth& month() const { return m_month; }
+    void setMonth(AbsenceFigures::WallMonth month) {
+        beginResetModel();
+        m_month = std::move(month);
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() || m_month.days == 0 ? 0 : int(m_month.rows.size()) + 1;
+    }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() || m_month.days == 0 ? 0 : m_month.days + 1;
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+        return section == 0 ? QStringLiteral("Employee") : QString::number(section);
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid()) return {};
+        const int r = index.row(), c = index.column();
+        const bool foot = r == m_month.rows.size();
+        QString text;
+        QColor fill = foot ? kFootFill : QColor(Qt::white);
+        if (c == 0) {
+            text = foot ? QStringLiteral("Off") : m_month.rows.at(r).employee.name();
+        } else if (foot) {
+            text = QString::number(m_month.off.at(c - 1));
+        } else if (const QString& cell = m_month.rows.at(r).cells.at(c - 1); cell == MonthLines::kClosed) {
+            fill = CodeColours::closed();
+        } else if (!cell.isEmpty()) {
+            text = cell;
+            fill = CodeColours::of(cell);
+        }
+        switch (role) {
+        case Qt::DisplayRole: return text;
+        case Qt::BackgroundRole: return QBrush(fill);
+        case Qt::ForegroundRole: return QBrush(textOn(fill));
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(c == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+        default: return {};
+        }
+    }
+
+private:
+    AbsenceFigures::WallMonth m_month;
+};
 
 WallChart::WallChart(const QString& installDir, QWidget* parent) : Screen(installDir, parent) {
     setObjectName(QStringLiteral("WallChart"));
@@ -80,12 +144,17 @@ WallChart::WallChart(const QString& installDir, QWidget* parent) : Screen(instal
     m_export->setObjectName(QStringLiteral("cmdExport"));
     placeTwips(m_export, 14160, 90, 1080, 375);
 
-    m_wall = new QTableWidget(this);
+    m_model = new WallModel(this);
+    m_wall = new QTableView(this);
     m_wall->setObjectName(QStringLiteral("tblWall"));
+    m_wall->setModel(m_model);
     m_wall->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_wall->setSelectionMode(QAbstractItemView::NoSelection);
     m_wall->verticalHeader()->hide();
+    m_wall->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_wall->horizontalHeader()->setMinimumSectionSize(10);
+    m_wall->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_wall->horizontalHeader()->setDefaultSectionSize(28);
     placeTwips(m_wall, 120, 600, 17160, 7860);
 
     auto* help = new HelpLabel(this, QStringLiteral("** Wall Chart **"), this);
@@ -99,16 +168,11 @@ WallChart::WallChart(const QString& installDir, QWidget* parent) : Screen(instal
     onClick(m_export, &WallChart::exportClicked);
 }
 
-QString WallChart::attendancePath() const {
-    return Settings::databasePath(installDir(), Settings::kAttendancePos);
-}
-
 void WallChart::activate() {
-    const QString chosen = m_department->currentText();
-    m_department->clear();
-    m_department->addItem(QStringLiteral("ALL"));
-    m_department->addItems(AbsenceReads::departments(*Store::connection(attendancePath())));
-    m_department->setCurrentIndex(qMax(0, m_department->findText(chosen)));
+    // the first time, the first department the department filter names
+    const QString filter = Settings::readFirstLine(installDir(), Settings::kThisDepartment);
+    AbsenceScreens::fillDepartments(m_department, *AbsenceScreens::attendance(installDir()),
+                                    filter.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty));
     showMonth();
 }
 
@@ -136,91 +200,66 @@ void WallChart::showClicked() {
 void WallChart::showMonth() {
     m_monthName->setText(monthTitle(m_year, m_month));
     m_monthText->setText(monthText(m_year, m_month));
-    m_shown = AbsenceFigures::wallMonth(*Store::connection(attendancePath()), m_department->currentText(),
-                                        m_year, m_month);
-
-    QStringList headings{QStringLiteral("Employee")};
-    for (int d = 1; d <= m_shown.days; ++d)
-        headings << QString::number(d);
-    m_wall->clear();
-    m_wall->setColumnCount(headings.size());
-    m_wall->setHorizontalHeaderLabels(headings);
-    m_wall->setRowCount(m_shown.rows.size() + 1);
-    auto put = [this](int r, int c, const QString& text, const QColor& fill) {
-        auto* item = new QTableWidgetItem(text);
-        item->setTextAlignment(c == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
-        item->setBackground(fill);
-        item->setForeground(textOn(fill));
-        m_wall->setItem(r, c, item);
-    };
-    for (int r = 0; r < m_shown.rows.size(); ++r) {
-        const auto& row = m_shown.rows.at(r);
-        put(r, 0, row.employee.name(), Qt::white);
-        for (int d = 0; d < m_shown.days; ++d) {
-            const QString cell = row.cells.at(d);
-            if (cell == MonthLines::kClosed)
-                put(r, d + 1, QString(), CodeColours::closed());
-            else
-                put(r, d + 1, cell, cell.isEmpty() ? QColor(Qt::white) : CodeColours::of(cell));
-        }
-    }
-    const int foot = m_shown.rows.size();
-    put(foot, 0, QStringLiteral("Off"), QColor(238, 238, 238));
-    for (int d = 0; d < m_shown.days; ++d)
-        put(foot, d + 1, QString::number(m_shown.off.at(d)), QColor(238, 238, 238));
+    m_model->setMonth(AbsenceFigures::wallMonth(*AbsenceScreens::attendance(installDir()),
+                                                m_department->currentText(), m_year, m_month));
     m_wall->setColumnWidth(0, 200);
-    for (int c = 1; c < headings.size(); ++c)
-        m_wall->setColumnWidth(c, 28);
 }
 
 void WallChart::exportClicked() {
     ListExport::run(QStringLiteral("WallChart.txt"), QStringLiteral("Wall Chart Export"),
-                    QStringLiteral("Wall Chart Export"), AbsenceFigures::wallHeaderLine(m_shown),
-                    AbsenceFigures::wallLines(m_shown));
+                    QStringLiteral("Wall Chart Export"), AbsenceFigures::wallHeaderLine(m_model->month()),
+                    AbsenceFigures::wallLines(m_model->month()));
 }
 
 void WallChart::printClicked() {
-    // the month as a page of boxes and letters, never shown: wider than high, so that it
-    // fills a landscape page
+    // the month as pages of boxes and letters, never shown: wider than high, so that each
+    // fills a landscape page; a department longer than a page goes on over the next
+    // pages, each with the days' heading and the foot
     constexpr int nameWidth = 220, dayWidth = 36, rowHeight = 22, left = 20, top = 60;
-    const int rows = m_shown.rows.size() + 1;
-    QWidget page;
-    page.resize(left * 2 + nameWidth + 31 * dayWidth, qMax(top + (rows + 1) * rowHeight + 20, 900));
-    auto* heading = new QLabel(QStringLiteral("Wall Chart   %1   Department %2")
-                                   .arg(monthTitle(m_year, m_month), m_department->currentText()),
-                               &page);
+    const AbsenceFigures::WallMonth& shown = m_model->month();
+    const int pages = qMax(1, int((shown.rows.size() + kPrintedRows - 1) / kPrintedRows));
+    const QFont cell = cellFont();
     QFont headingFont = formFont();
     headingFont.setBold(true);
     headingFont.setPointSize(12);
-    heading->setFont(headingFont);
-    heading->setGeometry(left, 16, page.width() - 2 * left, 28);
-    const QFont cell = cellFont();
-    auto box = [&](int x, int y, int w, const QString& text, Qt::Alignment align) {
-        auto* label = new QLabel(text, &page);
-        label->setFont(cell);
-        label->setFrameShape(QFrame::Box);
-        label->setAlignment(align);
-        label->setGeometry(x, y, w, rowHeight);
-    };
-    box(left, top, nameWidth, QStringLiteral("Employee"), Qt::AlignLeft | Qt::AlignVCenter);
-    for (int d = 1; d <= m_shown.days; ++d)
-        box(left + nameWidth + (d - 1) * dayWidth, top, dayWidth, QString::number(d), Qt::AlignCenter);
-    for (int r = 0; r < rows; ++r) {
-        const int y = top + (r + 1) * rowHeight;
-        const bool foot = r == m_shown.rows.size();
-        box(left, y, nameWidth, foot ? QStringLiteral("Off") : m_shown.rows.at(r).employee.name(),
-            Qt::AlignLeft | Qt::AlignVCenter);
-        for (int d = 0; d < m_shown.days; ++d)
-            box(left + nameWidth + d * dayWidth, y, dayWidth,
-                foot ? QString::number(m_shown.off.at(d)) : m_shown.rows.at(r).cells.at(d), Qt::AlignCenter);
-    }
-    auto* key = new QLabel(QStringLiteral("* closed day"), &page);
-    key->setFont(cell);
-    key->setGeometry(left, top + (rows + 1) * rowHeight + 4, 400, rowHeight);
 
     Printing::Job job(QStringLiteral("Wall Chart ") + monthTitle(m_year, m_month));
     job.setLandscape(true);
-    job.addPage(&page);
+    for (int p = 0; p < pages; ++p) {
+        QWidget page;
+        page.resize(left * 2 + nameWidth + 31 * dayWidth, 973); // the proportions of A4 across
+        QString title = QStringLiteral("Wall Chart   %1   Department %2")
+                            .arg(monthTitle(m_year, m_month), m_department->currentText());
+        if (pages > 1) title += QStringLiteral("   Page %1 of %2").arg(p + 1).arg(pages);
+        auto* heading = new QLabel(title, &page);
+        heading->setFont(headingFont);
+        heading->setGeometry(left, 16, page.width() - 2 * left, 28);
+        auto box = [&](int x, int y, int w, const QString& text, Qt::Alignment align) {
+            auto* label = new QLabel(text, &page);
+            label->setFont(cell);
+            label->setFrameShape(QFrame::Box);
+            label->setAlignment(align);
+            label->setGeometry(x, y, w, rowHeight);
+        };
+        box(left, top, nameWidth, QStringLiteral("Employee"), Qt::AlignLeft | Qt::AlignVCenter);
+        for (int d = 1; d <= shown.days; ++d)
+            box(left + nameWidth + (d - 1) * dayWidth, top, dayWidth, QString::number(d), Qt::AlignCenter);
+        const int first = p * kPrintedRows;
+        const int last = qMin(int(shown.rows.size()), first + kPrintedRows);
+        int y = top + rowHeight;
+        for (int r = first; r < last; ++r, y += rowHeight) {
+            box(left, y, nameWidth, shown.rows.at(r).employee.name(), Qt::AlignLeft | Qt::AlignVCenter);
+            for (int d = 0; d < shown.days; ++d)
+                box(left + nameWidth + d * dayWidth, y, dayWidth, shown.rows.at(r).cells.at(d), Qt::AlignCenter);
+        }
+        box(left, y, nameWidth, QStringLiteral("Off"), Qt::AlignLeft | Qt::AlignVCenter);
+        for (int d = 0; d < shown.days; ++d)
+            box(left + nameWidth + d * dayWidth, y, dayWidth, QString::number(shown.off.at(d)), Qt::AlignCenter);
+        auto* key = new QLabel(QStringLiteral("* closed day"), &page);
+        key->setFont(cell);
+        key->setGeometry(left, y + rowHeight + 4, 400, rowHeight);
+        job.addPage(&page);
+    }
     const Printing::Result result = job.finish();
     if (!result.ok)
         Dialogs::error(QStringLiteral("The wall chart could not be printed: %1").arg(result.error));

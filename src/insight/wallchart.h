@@ -6,13 +6,14 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 class TextBox;
+class WallModel;
 
 // A department's month on one chart: the employees down, the days across, each day
 // lettered and coloured by its code, closed days grey, and at the foot the number of
-// people off each day. Steps a month back or on; prints the month on one page and
-// exports it as a tab-separated file.
+// people off each day. Steps a month back or on; prints the month on landscape pages (one
+// for a department that fits it) and exports it as a tab-separated file.
 class WallChart : public Screen {
     Q_OBJECT
 public:
@@ -22,7 +23,6 @@ protected:
     void activate() override;
 
 private:
-    QString attendancePath() const;
     void showMonth();
     void step(int months);
     void previousClicked() { step(-1); }
@@ -39,9 +39,9 @@ private:
     QPushButton* m_show;
     QPushButton* m_print;
     QPushButton* m_export;
-    QTableWidget* m_wall;
+    QTableView* m_wall;
+    WallModel* m_model;
 
     int m_year;
     int m_month;
-    AbsenceFigures::WallMonth m_shown;
 };

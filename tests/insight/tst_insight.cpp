@@ -13,7 +13,9 @@
 #include "widgets/printing.h"
 #include "widgets/screenregistry.h"
 
+#include <QBarSet>
 #include <QCheckBox>
+#include <QLegendMarker>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -88,18 +90,24 @@ struct Office {
     }
 };
 
-QStringList rowTexts(QTableWidget* table, int row) {
+QStringList rowTexts(QTableView* table, int row) {
     QStringList texts;
-    for (int c = 0; c < table->columnCount(); ++c)
-        texts << (table->item(row, c) ? table->item(row, c)->text() : QString());
+    for (int c = 0; c < table->model()->columnCount(); ++c)
+        texts << table->model()->index(row, c).data().toString();
     return texts;
 }
 
-QStringList headings(QTableWidget* table) {
+QStringList headings(QTableView* table) {
     QStringList texts;
-    for (int c = 0; c < table->columnCount(); ++c)
-        texts << table->horizontalHeaderItem(c)->text();
+    for (int c = 0; c < table->model()->columnCount(); ++c)
+        texts << table->model()->headerData(c, Qt::Horizontal).toString();
     return texts;
+}
+
+// The colour a table shows in a cell, inside its corner where no letter is drawn.
+QColor cellColour(QTableView* table, int row, int column) {
+    const QImage shown = table->viewport()->grab().toImage();
+    return shown.pixel(table->visualRect(table->model()->index(row, column)).topLeft() + QPoint(3, 3));
 }
 
 QString pdfText(const QString& pdf) {
@@ -116,7 +124,9 @@ QString pdfText(const QString& pdf) {
 // folder (tests write no pictures otherwise).
 void keepPicture(QWidget* w, const QString& name) {
     const QString folder = qEnvironmentVariable("STAVREL_INSIGHT_PNG");
-    if (!folder.isEmpty()) w->grab().save(folder + QLatin1Char('/') + name);
+    if (folder.isEmpty()) return;
+    QCoreApplication::processEvents(); // a chart lays out its titles and legend when events run
+    w->grab().save(folder + QLatin1Char('/') + name);
 }
 
 } // namespace
@@ -140,6 +150,8 @@ private slots:
     void thresholdListExportsAndPrints();
     void wallChartCells();
     void wallChartStepsExportsAndPrints();
+    void wallChartOpensOnTheFilteredDepartment();
+    void wallChartPrintsALongDepartmentOverPages();
 
 private:
     std::unique_ptr<QTemporaryDir> m_pdfFolder;
@@ -248,6 +260,14 @@ void TstInsight::summaryShowsEachYear() {
     QCOMPARE(rowTexts(years, 1), (QStringList{"2024", "160", "-11.25", "148.75", "7.5", "1", "22.5", "3",
                                               "3.75", "1", "2", "3", "12"}));
 
+    // a year the Years table lacks is on file all the same, without a profile
+    addEntry(o.att(), "6/1", "H", 7.5, {}, "E1", "22");
+    choose(employees, "Bell Ann | E1");
+    QCOMPARE(years->rowCount(), 3);
+    QCOMPARE(rowTexts(years, 0),
+             (QStringList{"2022", "0", "-7.5", "-7.5", "7.5", "1", "0", "0", "0", "0", "0", "0", "0"}));
+    QCOMPARE(rowTexts(years, 2).value(0), QString("2024"));
+
     // the department filter limits the pick list
     QVERIFY(Settings::writeLine(o.install.dir(), Settings::kThisDepartment, "WORKS"));
     PersonnelMenu mainWindow(o.install.dir());
@@ -286,6 +306,18 @@ void TstInsight::chartAndCalendarShowTheChosenYear() {
     auto* years = child<QTableWidget>(s, "tblYears");
     QCOMPARE(years->currentRow(), 1); // the newest year
     QCOMPARE(s->chart()->codes(), (QStringList{"H", "S", "C"}));
+    // May's bar holds the two sick days, June's one, August's the holiday and the half day
+    QCOMPARE(s->chart()->barHours("S", 5), 15.0);
+    QCOMPARE(s->chart()->barHours("S", 6), 7.5);
+    QCOMPARE(s->chart()->barHours("H", 8), 7.5);
+    QCOMPARE(s->chart()->barHours("C", 8), 3.75);
+    QCOMPARE(s->chart()->barHours("H", 5), 0.0);
+    QCOMPARE(s->chart()->chart()->title(), QString("Absence hours 2024"));
+    QStringList legend;
+    for (QLegendMarker* marker : s->chart()->chart()->legend()->markers())
+        legend << marker->label();
+    QCOMPARE(legend, (QStringList{"H", "S", "C"}));
+    QVERIFY(s->chart()->chart()->legend()->isVisible());
     QCOMPARE(s->heatMap()->codes(), (QStringList{"H", "S", "C"}));
     keepPicture(s->chart(), "chart-2024.png");
     keepPicture(s->heatMap(), "calendar-2024.png");
@@ -409,9 +441,9 @@ void TstInsight::wallChartCells() {
     type(child<QLineEdit>(s, "txtMonth"), "05/2024");
     click(child<QPushButton>(s, "cmdShow"));
     QCOMPARE(child<QLabel>(s, "lblMonth")->text(), QString("May 2024"));
-    auto* wall = child<QTableWidget>(s, "tblWall");
-    QCOMPARE(wall->columnCount(), 32);
-    QCOMPARE(wall->rowCount(), 3);
+    auto* wall = child<QTableView>(s, "tblWall");
+    QCOMPARE(wall->model()->columnCount(), 32);
+    QCOMPARE(wall->model()->rowCount(), 3);
     QCOMPARE(rowTexts(wall, 0).mid(0, 14),
              (QStringList{"Ann Bell", "", "", "S", "", "", "", "S", "", "", "", "", "", ""}));
     QCOMPARE(rowTexts(wall, 1).value(0), QString("Carl Dunn"));
@@ -419,10 +451,11 @@ void TstInsight::wallChartCells() {
     QCOMPARE(rowTexts(wall, 2).mid(0, 14),
              (QStringList{"Off", "0", "0", "1", "0", "0", "0", "1", "0", "0", "0", "0", "0", "1"}));
     // closed days grey, codes in their colours, open days white
-    QCOMPARE(wall->item(0, 4)->background().color(), CodeColours::closed());
-    QCOMPARE(wall->item(0, 6)->background().color(), CodeColours::closed());
-    QCOMPARE(wall->item(0, 3)->background().color(), CodeColours::of("S"));
-    QCOMPARE(wall->item(0, 2)->background().color(), QColor(Qt::white));
+    QCOMPARE(cellColour(wall, 0, 4), CodeColours::closed());
+    QCOMPARE(cellColour(wall, 0, 6), CodeColours::closed());
+    QCOMPARE(cellColour(wall, 0, 3), CodeColours::of("S"));
+    QCOMPARE(cellColour(wall, 0, 2), QColor(Qt::white));
+    QCOMPARE(cellColour(wall, 1, 13), CodeColours::of("S"));
     keepPicture(s, "wallchart.png");
 }
 
@@ -434,7 +467,7 @@ void TstInsight::wallChartStepsExportsAndPrints() {
     click(child<QPushButton>(s, "cmdShow"));
     click(child<QPushButton>(s, "cmdNext"));
     QCOMPARE(child<QLabel>(s, "lblMonth")->text(), QString("May 2024"));
-    QCOMPARE(child<QTableWidget>(s, "tblWall")->rowCount(), 4); // every department, and the foot
+    QCOMPARE(child<QTableView>(s, "tblWall")->model()->rowCount(), 4); // every department, and the foot
 
     const QString path = o.install.path("WallChart.txt");
     Dialogs::queueFile(path);
@@ -450,7 +483,7 @@ void TstInsight::wallChartStepsExportsAndPrints() {
 
     // Carl Dunn's Monday in April, a month back
     click(child<QPushButton>(s, "cmdPrevious"));
-    QCOMPARE(rowTexts(child<QTableWidget>(s, "tblWall"), 1).value(8), QString("S"));
+    QCOMPARE(rowTexts(child<QTableView>(s, "tblWall"), 1).value(8), QString("S"));
     click(child<QPushButton>(s, "cmdNext"));
 
     Dialogs::queueAnswer(MsgAnswer::Ok);
@@ -471,6 +504,56 @@ void TstInsight::wallChartStepsExportsAndPrints() {
     const QString pageSize = QString::fromUtf8(info.readAllStandardOutput()).section("Page size:", 1).section('\n', 0, 0);
     const QStringList points = pageSize.simplified().split(' ');
     QVERIFY2(points.size() >= 3 && points[0].toDouble() > points[2].toDouble(), qPrintable(pageSize));
+}
+
+void TstInsight::wallChartOpensOnTheFilteredDepartment() {
+    Office o;
+    QVERIFY(Settings::writeLine(o.install.dir(), Settings::kThisDepartment, "WORKS SALES"));
+    auto* s = o.open<WallChart>("WallChart");
+    QVERIFY(s);
+    auto* department = child<QComboBox>(s, "cboDepartment");
+    auto* wall = child<QTableView>(s, "tblWall");
+    QCOMPARE(department->currentText(), QString("WORKS"));
+    QCOMPARE(wall->model()->rowCount(), 2);
+    QCOMPARE(rowTexts(wall, 0).value(0), QString("Eve Fox"));
+    // a department chosen stays chosen when the screen comes back
+    choose(department, "ALL");
+    QCOMPARE(wall->model()->rowCount(), 4);
+    QVERIFY(TestSupport::activate(s));
+    QCOMPARE(department->currentText(), QString("ALL"));
+    QCOMPARE(wall->model()->rowCount(), 4);
+}
+
+void TstInsight::wallChartPrintsALongDepartmentOverPages() {
+    Office o;
+    for (int i = 10; i < 50; ++i)
+        o.employee(QStringLiteral("E%1").arg(i), QStringLiteral("Worker%1").arg(i), "Pat", "WORKS");
+    o.sick("E49", {"14/5"});
+    auto* s = o.open<WallChart>("WallChart");
+    QVERIFY(s);
+    choose(child<QComboBox>(s, "cboDepartment"), "WORKS");
+    type(child<QLineEdit>(s, "txtMonth"), "05/2024");
+    click(child<QPushButton>(s, "cmdShow"));
+    Dialogs::queueAnswer(MsgAnswer::Ok);
+    click(child<QPushButton>(s, "cmdPrint"));
+    const QString pdf = m_pdfFolder->filePath("Wall Chart May 2024.pdf");
+    QProcess info;
+    info.start("pdfinfo", {pdf});
+    QVERIFY(info.waitForFinished(30000));
+    QVERIFY(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression("Pages: +2\\n")));
+    // 41 employees: 36 on the first page, 5 and the foot on the second
+    const QStringList pages = pdfText(pdf).split(QLatin1Char('\f'));
+    QVERIFY(pages.size() >= 2);
+    QVERIFY(pages[0].contains("Department WORKS") && pages[0].contains("Page 1 of 2"));
+    QVERIFY(pages[0].contains("Eve Fox") && pages[0].contains("Pat Worker44"));
+    QVERIFY(!pages[0].contains("Pat Worker45"));
+    QVERIFY(pages[1].contains("Page 2 of 2") && pages[1].contains("Pat Worker45"));
+    QString lastLine;
+    for (const QString& line : pages[1].split('\n'))
+        if (line.contains("Pat Worker49")) lastLine = line.simplified();
+    QVERIFY2(lastLine.startsWith("Pat Worker49 * * * * * S * *"), qPrintable(lastLine));
+    for (const QString& page : pages.mid(0, 2))
+        QVERIFY(page.contains("Off") && page.contains("closed day"));
 }
 
 QTEST_MAIN(TstInsight)
