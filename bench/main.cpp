@@ -307,20 +307,20 @@ QList<Result> measure(const BenchData::Size& size, int runs) {
         sqlite3_stmt* employees =
             floorAtt.prepare("SELECT ClockNo, Surname, FirstNames, Department FROM Personnel");
         sqlite3_stmt* departments = floorAtt.prepare("SELECT DeptID FROM Departments");
-        sqlite3_stmt* yearList = floorAtt.prepare("SELECT YearID FROM Years");
         sqlite3_stmt* employee = floorAtt.prepare("SELECT * FROM Personnel WHERE ClockNo = ?1");
         sqlite3_stmt* profile = floorAtt.prepare("SELECT * FROM Years WHERE YearID = ?1");
-        sqlite3_stmt* entriesOf = floorAtt.prepare("SELECT * FROM Attendance WHERE ClockNoYear = ?1");
+        sqlite3_stmt* entriesOf =
+            floorAtt.prepare("SELECT * FROM Attendance WHERE ClockNoYear >= ?1 AND ClockNoYear < ?2");
         summary.floor = timed(runs, [&](int run) {
             const QString clock = employeeYear(run).first;
             stepAll(employees);
             stepAll(departments);
             bindText(employee, 1, clock);
             stepAll(employee);
-            stepAll(yearList);
+            bindText(entriesOf, 1, clock + QLatin1Char('/'));
+            bindText(entriesOf, 2, clock + QLatin1Char('0'));
+            stepAll(entriesOf);
             for (const QString& yy : years) {
-                bindText(entriesOf, 1, clock + QLatin1Char('/') + yy);
-                stepAll(entriesOf);
                 bindText(profile, 1, yy);
                 stepAll(profile);
             }
@@ -328,38 +328,44 @@ QList<Result> measure(const BenchData::Size& size, int runs) {
     }
     results << summary;
 
-    // wallchart: the wall chart's activation on a month of the last year, every department
-    Result wall{QStringLiteral("wallchart")};
-    Screen* wallScreen = openScreen(QStringLiteral("WallChart"), folder);
+    // wallchart: the wall chart's activation on June of the last year for one department
+    // (as it opens for an office whose department filter names one); wallall: the same
+    // for every employee
     const QString wallYear = MonthLines::century(years.last()) + years.last();
+    Screen* wallScreen = openScreen(QStringLiteral("WallChart"), folder);
+    auto* wallDepartment = wallScreen->findChild<QComboBox*>(QStringLiteral("cboDepartment"));
     wallScreen->findChild<TextBox*>(QStringLiteral("txtMonth"))->setText(QStringLiteral("06/") + wallYear);
     wallScreen->findChild<QPushButton*>(QStringLiteral("cmdShow"))->click();
-    wall.program = timed(runs, [&](int) { wallScreen->reactivate(); });
-    {
-        sqlite3_stmt* employees =
-            floorAtt.prepare("SELECT ClockNo, Surname, FirstNames, Department FROM Personnel");
-        sqlite3_stmt* departments = floorAtt.prepare("SELECT DeptID FROM Departments");
-        sqlite3_stmt* profile = floorAtt.prepare("SELECT * FROM Years WHERE YearID = ?1");
-        sqlite3_stmt* range =
-            floorAtt.prepare("SELECT * FROM Attendance WHERE AttendanceID >= ?1 AND AttendanceID < ?2");
-        QStringList clocks;
-        while (sqlite3_step(employees) == SQLITE_ROW)
-            clocks << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(employees, 0)));
-        sqlite3_reset(employees);
+    sqlite3_stmt* wallEmployees = floorAtt.prepare("SELECT ClockNo, Department FROM Personnel");
+    QList<QPair<QString, QString>> staff; // clock number and department
+    while (sqlite3_step(wallEmployees) == SQLITE_ROW)
+        staff.append({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(wallEmployees, 0))),
+                      QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(wallEmployees, 1)))});
+    sqlite3_reset(wallEmployees);
+    sqlite3_stmt* wallDepartments = floorAtt.prepare("SELECT DeptID FROM Departments");
+    sqlite3_stmt* wallProfile = floorAtt.prepare("SELECT * FROM Years WHERE YearID = ?1");
+    sqlite3_stmt* wallRange =
+        floorAtt.prepare("SELECT * FROM Attendance WHERE AttendanceID >= ?1 AND AttendanceID < ?2");
+    for (const QString& department : {QStringLiteral("SALES"), QStringLiteral("ALL")}) {
+        Result wall{department == QLatin1String("ALL") ? QStringLiteral("wallall") : QStringLiteral("wallchart")};
+        wallDepartment->setCurrentIndex(wallDepartment->findText(department));
+        emit wallDepartment->activated(wallDepartment->currentIndex());
+        wall.program = timed(runs, [&](int) { wallScreen->reactivate(); });
         wall.floor = timed(runs, [&](int) {
-            stepAll(departments);
-            bindText(profile, 1, years.last());
-            stepAll(profile);
-            stepAll(employees);
-            for (const QString& clock : std::as_const(clocks)) {
+            stepAll(wallDepartments);
+            bindText(wallProfile, 1, years.last());
+            stepAll(wallProfile);
+            stepAll(wallEmployees);
+            for (const auto& [clock, dept] : std::as_const(staff)) {
+                if (department != QLatin1String("ALL") && dept != department) continue;
                 const QString prefix = clock + QLatin1Char('/') + wallYear + QStringLiteral("/06/");
-                bindText(range, 1, prefix);
-                bindText(range, 2, prefix.left(prefix.size() - 1) + QLatin1Char('0'));
-                stepAll(range);
+                bindText(wallRange, 1, prefix);
+                bindText(wallRange, 2, prefix.left(prefix.size() - 1) + QLatin1Char('0'));
+                stepAll(wallRange);
             }
         });
+        results << wall;
     }
-    results << wall;
 
     for (const Result& r : std::as_const(results))
         std::printf("%-7s %-9s program %10.2f ms   floor %9.2f ms   ratio %7.1f\n", qPrintable(size.name),

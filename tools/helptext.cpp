@@ -271,9 +271,11 @@ This screen shows one employee's absence over every year on file. Pick the
 employee from "Employee Name Search" (the department chosen on the
 Attendance Record screen limits the list, as there).
 
-The table has a line per year: the holiday entitlement, taken and
-outstanding, the hours and days of each code, and the sickness spells, the
-days of sickness and the Bradford factor of the calendar year.
+The table has a line per year that holds entries of the employee: the
+holiday entitlement, taken and outstanding, the hours and days of each
+code, and the sickness spells, the days of sickness and the Bradford factor
+of the calendar year. A year without a profile in the Year Setup is listed
+too; none of its days count as closed.
 
 Which codes are sickness is chosen on the Absence Codes screen with the
 "Sickness" box; S alone until a choice is made. A spell is a run of
@@ -306,12 +308,17 @@ down the side, the days across, each day lettered and coloured by its
 code; days closed in the Year Setup are grey. The line "Off" at the foot
 counts the people with a code on each day.
 
+The chart opens on the first department named in ThisDepartment.ini (see
+Departments), or on ALL where it names none; afterwards it keeps the
+department you choose.
+
   - "<< Month" and "Month >>" step a month back or on.
   - Type a month as mm/yyyy into the month box and press "Show" to jump to
     it; the department list changes the department shown.
-  - "Print" prints the month on one page: names, days and codes, a * on
-    each closed day. Where no printer is set up, it is saved as a PDF file
-    in your Documents folder.
+  - "Print" prints the month on a landscape page: names, days and codes, a
+    * on each closed day. A department too long for one page goes on over
+    the next pages, each with the days and the Off line. Where no printer
+    is set up, it is saved as a PDF file in your Documents folder.
   - "Export" writes the month as a tab-separated file (WallChart.txt), a
     line per employee and the Off line last.
 
@@ -393,6 +400,13 @@ Setting up a month
   Set up every month of the year: a month left empty shows as an empty
   line on the attendance screen. The changes are saved when you move to
   another year or close the screen.
+
+Closing weekends and bank holidays in one step
+  Pick the region in the list beside "Close Weekends & Holidays" (England
+  and Wales, Scotland or Northern Ireland) and press the button: every
+  Saturday, Sunday and bank holiday of the year shown is closed in all
+  twelve months, and so are the days a month does not have. Days already
+  closed stay closed. The region is kept in BankHolidayRegion.ini.
 
 "Delete Year" removes the profile of the year shown, after you confirm
 with OK. The attendance entries of that year are kept.

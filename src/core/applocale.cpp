@@ -38,7 +38,11 @@ QString generalNumber(double value) {
     // Sums of hours such as 7.1 + 7.1 + 7.1 carry binary noise in their last digits
     // (21.299999999999997): the value is first taken to 15 significant digits, as a
     // decimal general number form shows it, then written in its shortest form.
-    const double rounded = QString::number(value, 'g', 15).toDouble();
+    // A value at most six decimals long and below a thousand million is the nearest double
+    // to a decimal of no more than fifteen digits, so it is already that form: this skips
+    // the slow fifteen-digit conversion for the figures of nearly every entry.
+    const bool fewDigits = std::abs(value) < 1e9 && std::round(value * 1e6) / 1e6 == value;
+    const double rounded = fewDigits ? value : QString::number(value, 'g', 15).toDouble();
     if (rounded == 0) return QStringLiteral("0"); // no "-0"
     return locale().toString(rounded, 'f', QLocale::FloatingPointShortest);
 }

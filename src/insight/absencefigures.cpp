@@ -2,7 +2,6 @@
 
 #include "attendance/monthlines.h"
 #include "core/exportfile.h"
-#include "settings/settings.h"
 
 #include <QHash>
 
@@ -87,15 +86,12 @@ AbsenceRules::Calendar calendarOf(Connection& db, const Employee& employee, cons
 
 QList<FactorRow> overThreshold(Connection& db, const QString& department, const AbsenceRules::Window& window,
                                const QStringList& sicknessCodes, qint64 threshold) {
-    const bool all = department.isEmpty() || department == QLatin1String("ALL");
-    const QString filter = Settings::departmentFilterText(QStringLiteral("ALL"));
     QList<int> years;
     for (int y = window.first.year(); y <= window.last.year(); ++y)
         years << y;
     QMap<int, QStringList> profiles;
     QList<FactorRow> rows;
-    for (const Employee& e : AbsenceReads::employees(db, filter)) {
-        if (!all && e.department != department) continue;
+    for (const Employee& e : AbsenceReads::employees(db, department)) {
         const AbsenceRules::Sickness s =
             AbsenceRules::sickness(calendarOf(db, e, years, &profiles), sicknessCodes, window);
         const qint64 b = AbsenceRules::bradford(s);
@@ -119,15 +115,12 @@ WallMonth wallMonth(Connection& db, const QString& department, int year, int mon
     for (int d = 1; d <= w.days; ++d)
         blank << (MonthLines::cell(line, d) == MonthLines::kClosed ? MonthLines::kClosed : QString());
 
-    const bool all = department.isEmpty() || department == QLatin1String("ALL");
     QHash<QString, qsizetype> rowOf;
-    for (const Employee& e :
-         AbsenceReads::employees(db, Settings::departmentFilterText(QStringLiteral("ALL")))) {
-        if (!all && e.department != department) continue;
+    for (const Employee& e : AbsenceReads::employees(db, department)) {
         rowOf.insert(e.clockNo, w.rows.size());
         w.rows.append({e, blank});
     }
-    for (const auto& [clockNo, entry] : AbsenceReads::departmentMonth(db, all ? QString() : department, year, month)) {
+    for (const auto& [clockNo, entry] : AbsenceReads::departmentMonth(db, department, year, month)) {
         const qsizetype row = rowOf.value(clockNo, -1);
         const QDate date = AbsenceRules::entryDate(entry.attendanceId);
         if (row < 0 || !date.isValid() || date.year() != year || date.month() != month) continue;

@@ -2,7 +2,6 @@
 
 #include "attendance/monthlines.h"
 #include "core/applocale.h"
-#include "settings/settings.h"
 #include "store/database.h"
 
 #include <algorithm>
@@ -21,11 +20,25 @@ QString text(const Query& q, int column) {
     return v.toString();
 }
 
+// A figure as a number: a stored number as it is, a text as the screens read it.
+double figure(const Query& q, int column) {
+    const QVariant v = q.value(column);
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+        return v.toDouble();
+    return MonthLines::figureValue(text(q, column));
+}
+
 Employee employeeOf(const Query& q) {
     Employee e{text(q, 0), text(q, 1), text(q, 2), text(q, 3), {}};
     for (int d = 0; d < 7; ++d)
-        e.week[d] = MonthLines::figureValue(text(q, 4 + d));
+        e.week[d] = figure(q, 4 + d);
     return e;
+}
+
+// The department a read is limited to, bound as NULL for every employee (empty or "ALL").
+QVariant departmentParameter(const QString& department) {
+    const bool all = department.isEmpty() || department == QLatin1String("ALL");
+    return all ? QVariant() : QVariant(department);
 }
 
 QList<StoredEntry> entries(Query& q) {
@@ -36,13 +49,15 @@ QList<StoredEntry> entries(Query& q) {
 }
 } // namespace
 
-QList<Employee> employees(Connection& db, const QString& filterText) {
+QList<Employee> employees(Connection& db, const QString& department) {
     db.beginRead();
-    Query q(db, QStringLiteral("SELECT %1 FROM Personnel ORDER BY ClockNo").arg(kEmployeeFields));
+    Query q(db, QStringLiteral("SELECT %1 FROM Personnel WHERE ?1 IS NULL OR Department = ?1 ORDER BY ClockNo")
+                    .arg(kEmployeeFields));
+    q.bind(1, departmentParameter(department));
     QList<Employee> list;
     while (q.step()) {
         Employee e = employeeOf(q);
-        if (!e.clockNo.isEmpty() && Settings::departmentListed(filterText, e.department)) list.append(e);
+        if (!e.clockNo.isEmpty()) list.append(e);
     }
     return list;
 }
@@ -131,16 +146,16 @@ QList<MonthEntry> departmentMonth(Connection& db, const QString& department, int
     const auto [from, to] = monthKeyEnds(year, month);
     // the employees first (CROSS JOIN keeps that order), then for each the range of its
     // month in the AttendanceID index
-    Query q(db, QStringLiteral("SELECT p.ClockNo, a.AttendanceID, a.LeaveCode, a.Time "
+    Query q(db, QStringLiteral("SELECT p.ClockNo, a.AttendanceID, a.LeaveCode "
                                "FROM Personnel AS p CROSS JOIN Attendance AS a "
                                "WHERE (?3 IS NULL OR p.Department = ?3) "
                                "AND a.AttendanceID >= p.ClockNo || ?1 AND a.AttendanceID < p.ClockNo || ?2"));
     q.bind(1, from);
     q.bind(2, to);
-    q.bind(3, department.isEmpty() ? QVariant() : QVariant(department));
+    q.bind(3, departmentParameter(department));
     QList<MonthEntry> list;
     while (q.step())
-        list.append({text(q, 0), {text(q, 1), text(q, 2), text(q, 3)}});
+        list.append({text(q, 0), {text(q, 1), text(q, 2), QString()}});
     return list;
 }
 

@@ -26,9 +26,9 @@ struct StoredEntry {
     QString attendanceId, code, time;
 };
 
-// The employees of the mirror table whose department the filter text lets through (see
-// Settings::departmentListed), in clock-number order.
-QList<Employee> employees(Connection& db, const QString& filterText);
+// The employees of the mirror table of the department (empty text or "ALL": every
+// employee), in clock-number order.
+QList<Employee> employees(Connection& db, const QString& department);
 // The employee of that clock number; an empty clock number when there is none.
 Employee employee(Connection& db, const QString& clockNo);
 // The department codes of the Departments table, in their order.
@@ -48,9 +48,9 @@ struct YearEntries {
 QList<YearEntries> employeeYears(Connection& db, const QString& clockNo);
 // The entries of one month, "<clock>/<yyyy>/<mm>/" up to the end of its keys.
 QList<StoredEntry> employeeMonth(Connection& db, const QString& clockNo, int year, int month);
-// The entries of one month of every employee of the department (empty: of every
-// employee), each employee's through that month's range of AttendanceID, in one
-// statement; clockNo is the employee's.
+// The entries of one month of every employee of the department (empty text or "ALL": of
+// every employee), each employee's through that month's range of AttendanceID, in one
+// statement; clockNo is the employee's. Their Time is not read (left empty).
 struct MonthEntry {
     QString clockNo;
     StoredEntry entry;

@@ -11,6 +11,9 @@
 #include <QStackedBarSeries>
 #include <QValueAxis>
 
+#include <algorithm>
+#include <cmath>
+
 MonthChart::MonthChart(QWidget* parent) : QChartView(parent) {
     auto* chart = new QChart;
     chart->setAnimationOptions(QChart::NoAnimation);
@@ -46,31 +49,53 @@ MonthChart::MonthChart(QWidget* parent) : QChartView(parent) {
     setRenderHint(QPainter::Antialiasing);
 }
 
+namespace {
+// A step of the hours scale that gives four to eight marks up to the top.
+double scaleStep(double top) {
+    const double raw = top / 5;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    for (double m : {1.0, 2.0, 2.5, 5.0, 10.0})
+        if (raw <= m * power) return m * power;
+    return 10 * power;
+}
+} // namespace
+
 void MonthChart::setHours(const std::array<QMap<QString, double>, 12>& hours, const QString& title) {
-    QStringList codes;
+    QStringList found;
     for (const auto& month : hours)
         for (auto it = month.begin(); it != month.end(); ++it)
-            if (it.value() > 0) codes << it.key();
+            if (it.value() > 0) found << it.key();
+    const QStringList codes = CodeColours::legendOrder(found);
 
     chart()->setTitle(title);
-
-    m_bars->clear();
-    double top = 0;
+    // the bars of the same codes take the new hours; other codes get bars of their own
+    // (a chart makes a legend entry for each bar set, which is the slow part)
+    const bool sameCodes = codes == this->codes();
+    if (!sameCodes) m_bars->clear();
     std::array<double, 12> stacked{};
-    for (const QString& code : CodeColours::legendOrder(codes)) {
-        auto* set = new QBarSet(code);
-        set->setColor(CodeColours::of(code));
-        set->setBorderColor(Qt::black);
+    for (int i = 0; i < codes.size(); ++i) {
+        QList<qreal> values;
         for (int m = 0; m < 12; ++m) {
-            const double h = qMax(0.0, hours[m].value(code));
-            set->append(h);
-            stacked[m] += h;
-            top = qMax(top, stacked[m]);
+            values << qMax(0.0, hours[m].value(codes.at(i)));
+            stacked[m] += values.last();
         }
-        m_bars->append(set);
+        if (sameCodes) {
+            QBarSet* set = m_bars->barSets().at(i);
+            set->remove(0, set->count());
+            set->append(values);
+        } else {
+            auto* set = new QBarSet(codes.at(i));
+            set->setColor(CodeColours::of(codes.at(i)));
+            set->setBorderColor(Qt::black);
+            set->append(values);
+            m_bars->append(set);
+        }
     }
-    m_hours->setRange(0, top > 0 ? top : 4);
-    m_hours->applyNiceNumbers();
+    const double top = *std::max_element(stacked.begin(), stacked.end());
+    const double step = top > 0 ? scaleStep(top) : 1;
+    const int marks = top > 0 ? int(std::ceil(top / step - 1e-9)) : 4;
+    m_hours->setTickCount(marks + 1);
+    m_hours->setRange(0, marks * step);
 }
 
 QStringList MonthChart::codes() const {

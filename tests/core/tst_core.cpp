@@ -79,6 +79,7 @@ private slots:
     void codePageNearestLetters();
     void generalNumber_data();
     void generalNumber();
+    void generalNumberIsTheFifteenDigitForm();
     void dates_data();
     void dates();
     void exportWalk_data();
@@ -235,6 +236,23 @@ void TstCore::generalNumber() {
     QFETCH(double, value);
     QFETCH(QString, text);
     QCOMPARE(AppLocale::generalNumber(value), text);
+}
+
+void TstCore::generalNumberIsTheFifteenDigitForm() {
+    // sums as the figures build them, with and without binary noise, small and large
+    auto reference = [](double v) {
+        const double rounded = QString::number(v, 'g', 15).toDouble();
+        return rounded == 0 ? QStringLiteral("0")
+                            : AppLocale::locale().toString(rounded, 'f', QLocale::FloatingPointShortest);
+    };
+    for (double step : {0.1, 0.25, 7.1, 7.4, 3.75, 0.01, 1.0 / 3, 0.000001, 123456.789, 99999999.9}) {
+        double sum = 187.5;
+        for (int k = 0; k < 500; ++k) {
+            sum -= step;
+            for (double v : {sum, -sum, sum * 1000, sum / 7})
+                QCOMPARE(AppLocale::generalNumber(v), reference(v));
+        }
+    }
 }
 
 void TstCore::dates_data() {

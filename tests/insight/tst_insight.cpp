@@ -348,6 +348,15 @@ void TstInsight::chartAndCalendarShowTheChosenYear() {
     QCOMPARE(QColor(map2023.pixel(s->heatMap()->dayRect(5, 3).center())), QColor(Qt::white));
     keepPicture(s->chart(), "chart-2023.png");
     keepPicture(s, "summary.png");
+
+    // from one employee's sickness to another's: the same code, the other months
+    choose(child<QComboBox>(s, "lstEmployee"), "Dunn Carl | E2");
+    QCOMPARE(s->chart()->barHours("S", 5), 7.5);
+    choose(child<QComboBox>(s, "lstEmployee"), "Fox Eve | E3");
+    QCOMPARE(s->chart()->codes(), QStringList{"S"});
+    QCOMPARE(s->chart()->barHours("S", 5), 0.0);
+    QCOMPARE(s->chart()->barHours("S", 6), 7.5);
+    QCOMPARE(s->chart()->chart()->legend()->markers().size(), 1);
 }
 
 void TstInsight::thresholdList_data() {
