@@ -9,17 +9,17 @@
 #include "app/screens.h"
 #include "attendance/attendance.h"
 #include "attendance/monthlines.h"
+#include "core/exportfile.h"
 #include "detail/attendancedisp.h"
 #include "generator.h"
 #include "openscreen.h"
-#include "widgets/cellfont.h"
-#include "widgets/dialogs.h"
-#include "core/exportfile.h"
-#include "widgets/screenregistry.h"
-#include "widgets/textbox.h"
 #include "settings/settings.h"
 #include "setup.h"
 #include "store/sqlitehandle.h"
+#include "widgets/cellfont.h"
+#include "widgets/dialogs.h"
+#include "widgets/screenregistry.h"
+#include "widgets/textbox.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -299,7 +299,8 @@ QList<Result> measure(const BenchData::Size& size, int runs) {
     auto* summaryList = summaryScreen->findChild<QComboBox*>(QStringLiteral("lstEmployee"));
     summary.program = timed(runs, [&](int run) {
         summaryScreen->reactivate();
-        const int i = summaryList->findText(QStringLiteral("| ") + employeeYear(run).first, Qt::MatchEndsWith);
+        const int i =
+            summaryList->findText(QStringLiteral("| ") + employeeYear(run).first, Qt::MatchEndsWith);
         summaryList->setCurrentIndex(i);
         emit summaryList->activated(i);
     });
@@ -339,15 +340,17 @@ QList<Result> measure(const BenchData::Size& size, int runs) {
     sqlite3_stmt* wallEmployees = floorAtt.prepare("SELECT ClockNo, Department FROM Personnel");
     QList<QPair<QString, QString>> staff; // clock number and department
     while (sqlite3_step(wallEmployees) == SQLITE_ROW)
-        staff.append({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(wallEmployees, 0))),
-                      QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(wallEmployees, 1)))});
+        staff.append(
+            {QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(wallEmployees, 0))),
+             QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(wallEmployees, 1)))});
     sqlite3_reset(wallEmployees);
     sqlite3_stmt* wallDepartments = floorAtt.prepare("SELECT DeptID FROM Departments");
     sqlite3_stmt* wallProfile = floorAtt.prepare("SELECT * FROM Years WHERE YearID = ?1");
     sqlite3_stmt* wallRange =
         floorAtt.prepare("SELECT * FROM Attendance WHERE AttendanceID >= ?1 AND AttendanceID < ?2");
     for (const QString& department : {QStringLiteral("SALES"), QStringLiteral("ALL")}) {
-        Result wall{department == QLatin1String("ALL") ? QStringLiteral("wallall") : QStringLiteral("wallchart")};
+        Result wall{department == QLatin1String("ALL") ? QStringLiteral("wallall")
+                                                       : QStringLiteral("wallchart")};
         wallDepartment->setCurrentIndex(wallDepartment->findText(department));
         emit wallDepartment->activated(wallDepartment->currentIndex());
         wall.program = timed(runs, [&](int) { wallScreen->reactivate(); });

@@ -12,7 +12,8 @@ QLocale locale() {
     // every figure and date of a walk or an amendment passes through here
     static const QLocale chosen = [] {
         const QLocale system = QLocale::system();
-        QLocale c = system.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedKingdom) : system;
+        QLocale c =
+            system.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedKingdom) : system;
         c.setNumberOptions(QLocale::OmitGroupSeparator);
         return c;
     }();

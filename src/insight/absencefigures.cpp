@@ -120,8 +120,8 @@ WallMonth wallMonth(Connection& db, const QString& department, int year, int mon
         rowOf.insert(e.clockNo, w.rows.size());
         w.rows.append({e, blank});
     }
-    for (const auto& [clockNo, entry] : AbsenceReads::departmentMonth(db, department, year, month)) {
-        const qsizetype row = rowOf.value(clockNo, -1);
+    for (const AbsenceReads::MonthEntry& entry : AbsenceReads::departmentMonth(db, department, year, month)) {
+        const qsizetype row = rowOf.value(entry.clockNo, -1);
         const QDate date = AbsenceRules::entryDate(entry.attendanceId);
         if (row < 0 || !date.isValid() || date.year() != year || date.month() != month) continue;
         if (entry.code.trimmed().isEmpty()) continue;

@@ -51,8 +51,9 @@ QList<StoredEntry> entries(Query& q) {
 
 QList<Employee> employees(Connection& db, const QString& department) {
     db.beginRead();
-    Query q(db, QStringLiteral("SELECT %1 FROM Personnel WHERE ?1 IS NULL OR Department = ?1 ORDER BY ClockNo")
-                    .arg(kEmployeeFields));
+    Query q(db,
+            QStringLiteral("SELECT %1 FROM Personnel WHERE ?1 IS NULL OR Department = ?1 ORDER BY ClockNo")
+                .arg(kEmployeeFields));
     q.bind(1, departmentParameter(department));
     QList<Employee> list;
     while (q.step()) {
@@ -104,8 +105,9 @@ QList<StoredEntry> employeeYear(Connection& db, const QString& clockNo, const QS
 QList<YearEntries> employeeYears(Connection& db, const QString& clockNo) {
     db.beginRead();
     // "<clock>/yy" for every year: from "<clock>/" up to, not including, "<clock>0"
-    Query q(db, QStringLiteral("SELECT ClockNoYear, AttendanceID, LeaveCode, Time FROM Attendance "
-                               "WHERE ClockNoYear >= ?1 AND ClockNoYear < ?2 ORDER BY ClockNoYear, AttendanceID"));
+    Query q(db, QStringLiteral(
+                    "SELECT ClockNoYear, AttendanceID, LeaveCode, Time FROM Attendance "
+                    "WHERE ClockNoYear >= ?1 AND ClockNoYear < ?2 ORDER BY ClockNoYear, AttendanceID"));
     q.bind(1, clockNo + QLatin1Char('/'));
     q.bind(2, clockNo + QLatin1Char('0'));
     QList<YearEntries> years;
@@ -155,7 +157,7 @@ QList<MonthEntry> departmentMonth(Connection& db, const QString& department, int
     q.bind(3, departmentParameter(department));
     QList<MonthEntry> list;
     while (q.step())
-        list.append({text(q, 0), {text(q, 1), text(q, 2), QString()}});
+        list.append({text(q, 0), text(q, 1), text(q, 2)});
     return list;
 }
 

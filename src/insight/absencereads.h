@@ -50,10 +50,9 @@ QList<YearEntries> employeeYears(Connection& db, const QString& clockNo);
 QList<StoredEntry> employeeMonth(Connection& db, const QString& clockNo, int year, int month);
 // The entries of one month of every employee of the department (empty text or "ALL": of
 // every employee), each employee's through that month's range of AttendanceID, in one
-// statement; clockNo is the employee's. Their Time is not read (left empty).
+// statement: the employee's clock number, the entry's key and its code.
 struct MonthEntry {
-    QString clockNo;
-    StoredEntry entry;
+    QString clockNo, attendanceId, code;
 };
 QList<MonthEntry> departmentMonth(Connection& db, const QString& department, int year, int month);
 

@@ -229,9 +229,9 @@ void AbsenceSummary::listFactors() {
     const bool rolling = m_window->currentIndex() == 0;
     const AbsenceRules::Window window =
         rolling ? AbsenceRules::rollingYear(*date) : AbsenceRules::calendarYear(date->year());
-    m_rows = AbsenceFigures::overThreshold(*AbsenceScreens::attendance(installDir()), m_department->currentText(),
-                                           window, SicknessCodes::read(installDir()),
-                                           qint64(std::floor(qBound(-1e15, *threshold, 1e15))));
+    m_rows = AbsenceFigures::overThreshold(
+        *AbsenceScreens::attendance(installDir()), m_department->currentText(), window,
+        SicknessCodes::read(installDir()), qint64(std::floor(qBound(-1e15, *threshold, 1e15))));
     m_rowsTitle = QStringLiteral("Bradford factor over %1, %2, %3 to %4")
                       .arg(m_threshold->text(), m_department->currentText(),
                            AppLocale::dateText(window.first), AppLocale::dateText(window.last));

@@ -84,12 +84,16 @@ public:
             fill = CodeColours::of(cell);
         }
         switch (role) {
-        case Qt::DisplayRole: return text;
-        case Qt::BackgroundRole: return QBrush(fill);
-        case Qt::ForegroundRole: return QBrush(textOn(fill));
+        case Qt::DisplayRole:
+            return text;
+        case Qt::BackgroundRole:
+            return QBrush(fill);
+        case Qt::ForegroundRole:
+            return QBrush(textOn(fill));
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(c == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
-        default: return {};
+        default:
+            return {};
         }
     }
 
@@ -250,11 +254,13 @@ void WallChart::printClicked() {
         for (int r = first; r < last; ++r, y += rowHeight) {
             box(left, y, nameWidth, shown.rows.at(r).employee.name(), Qt::AlignLeft | Qt::AlignVCenter);
             for (int d = 0; d < shown.days; ++d)
-                box(left + nameWidth + d * dayWidth, y, dayWidth, shown.rows.at(r).cells.at(d), Qt::AlignCenter);
+                box(left + nameWidth + d * dayWidth, y, dayWidth, shown.rows.at(r).cells.at(d),
+                    Qt::AlignCenter);
         }
         box(left, y, nameWidth, QStringLiteral("Off"), Qt::AlignLeft | Qt::AlignVCenter);
         for (int d = 0; d < shown.days; ++d)
-            box(left + nameWidth + d * dayWidth, y, dayWidth, QString::number(shown.off.at(d)), Qt::AlignCenter);
+            box(left + nameWidth + d * dayWidth, y, dayWidth, QString::number(shown.off.at(d)),
+                Qt::AlignCenter);
         auto* key = new QLabel(QStringLiteral("* closed day"), &page);
         key->setFont(cell);
         key->setGeometry(left, y + rowHeight + 4, 400, rowHeight);

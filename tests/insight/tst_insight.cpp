@@ -15,11 +15,11 @@
 
 #include <QBarSet>
 #include <QCheckBox>
-#include <QLegendMarker>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLegendMarker>
 #include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
@@ -510,7 +510,8 @@ void TstInsight::wallChartStepsExportsAndPrints() {
     QProcess info;
     info.start("pdfinfo", {m_pdfFolder->filePath("Wall Chart May 2024.pdf")});
     QVERIFY(info.waitForFinished(30000));
-    const QString pageSize = QString::fromUtf8(info.readAllStandardOutput()).section("Page size:", 1).section('\n', 0, 0);
+    const QString pageSize =
+        QString::fromUtf8(info.readAllStandardOutput()).section("Page size:", 1).section('\n', 0, 0);
     const QStringList points = pageSize.simplified().split(' ');
     QVERIFY2(points.size() >= 3 && points[0].toDouble() > points[2].toDouble(), qPrintable(pageSize));
 }
