@@ -9,6 +9,7 @@
 #include "app/screens.h"
 #include "attendance/attendance.h"
 #include "attendance/monthlines.h"
+#include "core/applocale.h"
 #include "core/exportfile.h"
 #include "detail/attendancedisp.h"
 #include "generator.h"
@@ -328,6 +329,39 @@ QList<Result> measure(const BenchData::Size& size, int runs) {
         });
     }
     results << summary;
+
+    // bradford: the summary's list of the whole workforce over a Bradford factor, in the 52
+    // weeks to the middle of the last year
+    Result bradford{QStringLiteral("bradford")};
+    const int lastYear = (MonthLines::century(years.last()) + years.last()).toInt();
+    summaryScreen->findChild<TextBox*>(QStringLiteral("txtEndDate"))
+        ->setText(AppLocale::dateText(QDate(lastYear, 6, 30)));
+    auto* listButton = summaryScreen->findChild<QPushButton*>(QStringLiteral("cmdList"));
+    bradford.program = timed(runs, [&](int) { listButton->click(); });
+    {
+        sqlite3_stmt* employees =
+            floorAtt.prepare("SELECT ClockNo, Surname, FirstNames, Department FROM Personnel");
+        sqlite3_stmt* profile = floorAtt.prepare("SELECT * FROM Years WHERE YearID = ?1");
+        sqlite3_stmt* entriesOf = floorAtt.prepare("SELECT * FROM Attendance WHERE ClockNoYear = ?1");
+        QStringList clocks;
+        while (sqlite3_step(employees) == SQLITE_ROW)
+            clocks << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(employees, 0)));
+        sqlite3_reset(employees);
+        const QStringList window{years.value(years.size() - 2), years.last()};
+        bradford.floor = timed(runs, [&](int) {
+            stepAll(employees);
+            for (const QString& yy : window) {
+                bindText(profile, 1, yy);
+                stepAll(profile);
+            }
+            for (const QString& clock : std::as_const(clocks))
+                for (const QString& yy : window) {
+                    bindText(entriesOf, 1, clock + QLatin1Char('/') + yy);
+                    stepAll(entriesOf);
+                }
+        });
+    }
+    results << bradford;
 
     // wallchart: the wall chart's activation on June of the last year for one department
     // (as it opens for an office whose department filter names one); wallall: the same

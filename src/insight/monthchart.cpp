@@ -15,7 +15,7 @@
 #include <cmath>
 
 MonthChart::MonthChart(QWidget* parent) : QChartView(parent) {
-    auto* chart = new QChart;
+    QChart* chart = this->chart(); // the view's own, which it deletes with itself
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->setBackgroundRoundness(0);
     chart->setMargins(QMargins(2, 2, 2, 2));
@@ -45,7 +45,6 @@ MonthChart::MonthChart(QWidget* parent) : QChartView(parent) {
         axis->setLabelsFont(font());
         axis->setTitleFont(font());
     }
-    setChart(chart);
     setRenderHint(QPainter::Antialiasing);
 }
 
