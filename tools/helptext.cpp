@@ -286,16 +286,17 @@ days off make 10 x 10 x 10 = 1000, one spell of ten days 1 x 1 x 10 = 10.
 
 Click a year in the table to see, below it, its absence hours month by
 month, stacked by code, and its calendar: a row per month, a square per
-day coloured by code, closed days grey, with a key of the colours.
+day coloured by code, closed days grey, with a key of the colours. Rest
+the pointer on a bar to read its code, month and hours.
 
 The employees over a Bradford factor
   Type the factor into "Bradford factor over" (200 to begin with), pick a
   department or ALL, and the window: the 52 weeks ending on the date
   typed, or the calendar year of that date. "List" lists the employees
-  whose factor is over the one typed, the highest first. "Export" writes
-  the list as a tab-separated file (Bradford.txt); "Print" prints it, or
-  saves it as a PDF file in your Documents folder where no printer is set
-  up.
+  whose factor is over the one typed, the highest first; double-click one
+  of them to see their years above. "Export" writes the list as a
+  tab-separated file (Bradford.txt); "Print" prints it, or saves it as a
+  PDF file in your Documents folder where no printer is set up.
 
 
 ==============================================================================

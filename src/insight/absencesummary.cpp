@@ -137,6 +137,8 @@ AbsenceSummary::AbsenceSummary(const QString& installDir, QWidget* parent) : Scr
     connect(m_employees, &QComboBox::activated, this,
             [this](int i) { runHandler([&] { employeeChosen(i); }); });
     connect(m_years, &QTableWidget::itemSelectionChanged, this, [this] { yearChosen(); });
+    connect(m_factors, &QTableWidget::cellDoubleClicked, this,
+            [this](int row, int) { runHandler([this, row] { factorChosen(row); }); });
     onClick(m_list, &AbsenceSummary::listFactors);
     onClick(m_export, &AbsenceSummary::exportFactors);
     onClick(m_print, &AbsenceSummary::printFactors);
@@ -156,6 +158,18 @@ void AbsenceSummary::activate() {
 void AbsenceSummary::employeeChosen(int index) {
     const QString clockNo = clockNoFromItem(m_employees->itemText(index));
     m_employee = AbsenceReads::employee(*AbsenceScreens::attendance(installDir()), clockNo);
+    showYears();
+}
+
+void AbsenceSummary::factorChosen(int row) {
+    if (row < 0 || row >= m_rows.size()) return;
+    const QString clockNo = m_rows.at(row).employee.clockNo;
+    m_employee = AbsenceReads::employee(*AbsenceScreens::attendance(installDir()), clockNo);
+    // the pick list shows the employee where the department filter lists them
+    int listed = -1;
+    for (int i = 0; i < m_employees->count() && listed < 0; ++i)
+        if (clockNoFromItem(m_employees->itemText(i)) == clockNo) listed = i;
+    m_employees->setCurrentIndex(listed);
     showYears();
 }
 

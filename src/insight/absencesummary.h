@@ -17,7 +17,8 @@ class TextBox;
 // hours and days of each code, the sickness spells and the Bradford factor of each year;
 // for the year chosen in the table, its absence hours per month stacked by code and its
 // calendar coloured by code. Below, the employees whose Bradford factor in a window is
-// over a threshold, for the whole workforce or one department, to export or print.
+// over a threshold, for the whole workforce or one department, to export or print; a
+// double click on one of them shows that employee's years above.
 class AbsenceSummary : public Screen {
     Q_OBJECT
 public:
@@ -34,6 +35,7 @@ private:
     void showYears();
     void yearChosen();
     void listFactors();
+    void factorChosen(int row);
     void exportFactors();
     void printFactors();
 

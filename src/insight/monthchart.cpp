@@ -9,6 +9,7 @@
 #include <QLegendMarker>
 #include <QLocale>
 #include <QStackedBarSeries>
+#include <QToolTip>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -36,6 +37,18 @@ MonthChart::MonthChart(QWidget* parent) : QChartView(parent) {
     m_hours->setRange(0, 4);
     chart->addAxis(m_hours, Qt::AlignLeft);
     m_bars->attachAxis(m_hours);
+    // a bar's code, month and hours while the pointer rests on it
+    connect(m_bars, &QAbstractBarSeries::hovered, this, [this](bool over, int index, QBarSet* set) {
+        if (!over) {
+            QToolTip::hideText();
+            return;
+        }
+        QToolTip::showText(QCursor::pos(),
+                           QStringLiteral("%1 %2: %3 hours")
+                               .arg(QLocale::c().monthName(index + 1), set->label(),
+                                    QLocale::c().toString(set->at(index), 'g', 6)),
+                           this);
+    });
     // the chart's texts in the screen's font (a chart keeps fonts of its own)
     QFont titleFont = font();
     titleFont.setBold(true);

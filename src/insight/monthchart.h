@@ -10,7 +10,8 @@ class QStackedBarSeries;
 class QValueAxis;
 
 // The absence hours of one year per month, in bars stacked by code, with the hours up
-// the left, the months along the foot and a legend of the codes below.
+// the left, the months along the foot and a legend of the codes below; the pointer on a
+// bar tells its code, month and hours.
 class MonthChart : public QChartView {
     Q_OBJECT
 public:

@@ -13,6 +13,7 @@
 #include "widgets/printing.h"
 #include "widgets/screenregistry.h"
 
+#include <QAbstractBarSeries>
 #include <QBarSet>
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QToolTip>
 
 using namespace TestSupport;
 
@@ -148,6 +150,7 @@ private slots:
     void thresholdList_data();
     void thresholdList();
     void thresholdListExportsAndPrints();
+    void thresholdRowShowsItsEmployee();
     void wallChartCells();
     void wallChartStepsExportsAndPrints();
     void wallChartOpensOnTheFilteredDepartment();
@@ -357,6 +360,13 @@ void TstInsight::chartAndCalendarShowTheChosenYear() {
     QCOMPARE(s->chart()->barHours("S", 5), 0.0);
     QCOMPARE(s->chart()->barHours("S", 6), 7.5);
     QCOMPARE(s->chart()->chart()->legend()->markers().size(), 1);
+
+    // the pointer on June's bar tells its hours
+    auto* bars = qobject_cast<QAbstractBarSeries*>(s->chart()->chart()->series().value(0));
+    QVERIFY(bars);
+    emit bars->hovered(true, 5, bars->barSets().value(0));
+    QCOMPARE(QToolTip::text(), QString("June S: 7.5 hours"));
+    emit bars->hovered(false, 5, bars->barSets().value(0));
 }
 
 void TstInsight::thresholdList_data() {
@@ -440,6 +450,36 @@ void TstInsight::thresholdListExportsAndPrints() {
         QVERIFY2(text.contains(QString::fromUtf8(word)),
                  qPrintable(QString::fromUtf8(word) + " in\n" + text));
     QVERIFY(text.indexOf("Fox") < text.indexOf("Dünn") && text.indexOf("Dünn") < text.indexOf("Bell"));
+}
+
+void TstInsight::thresholdRowShowsItsEmployee() {
+    Office o;
+    // the department filter leaves Eve Fox out of the pick list, not out of the list
+    QVERIFY(Settings::writeLine(o.install.dir(), Settings::kThisDepartment, "SALES"));
+    auto* s = o.open<AbsenceSummary>("AbsenceSummary");
+    QVERIFY(s);
+    type(child<QLineEdit>(s, "txtThreshold"), "10");
+    type(child<QLineEdit>(s, "txtEndDate"), "31/12/2024");
+    click(child<QPushButton>(s, "cmdList"));
+    auto* list = child<QTableWidget>(s, "tblThreshold");
+    auto* employees = child<QComboBox>(s, "lstEmployee");
+    auto* years = child<QTableWidget>(s, "tblYears");
+    auto doubleClick = [&](int row) { // the first click of the two, then the second
+        const QPoint at = list->visualItemRect(list->item(row, 1)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    };
+
+    doubleClick(1); // Carl Dunn
+    QCOMPARE(child<QLabel>(s, "lblName")->text(), QString("Carl Dunn"));
+    QCOMPARE(employees->currentText(), QString("Dunn Carl | E2"));
+    QCOMPARE(years->rowCount(), 1);
+    QCOMPARE(rowTexts(years, 0).mid(years->columnCount() - 3), (QStringList{"5", "5", "125"}));
+
+    doubleClick(0); // Eve Fox, of another department
+    QCOMPARE(child<QLabel>(s, "lblName")->text(), QString("Eve Fox"));
+    QCOMPARE(employees->currentIndex(), -1);
+    QCOMPARE(rowTexts(years, 0).mid(years->columnCount() - 3), (QStringList{"6", "6", "216"}));
 }
 
 void TstInsight::wallChartCells() {
