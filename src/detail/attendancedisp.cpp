@@ -2,18 +2,18 @@
 
 #include "attendance/attendance.h"
 #include "attendance/monthlines.h"
+#include "core/applocale.h"
 #include "detail/detaillines.h"
 #include "detail/reports.h"
 #include "personnel/picklist.h"
-#include "core/applocale.h"
-#include "widgets/cellfont.h"
+#include "settings/settings.h"
 #include "store/cursor.h"
+#include "widgets/cellfont.h"
 #include "widgets/dialogs.h"
 #include "widgets/helplabel.h"
 #include "widgets/printing.h"
 #include "widgets/sortedboxes.h"
 #include "widgets/textbox.h"
-#include "settings/settings.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -238,11 +238,5 @@ void AttendanceDisp::printClicked() {
     if (walk.selected >= 0 && walk.selected < m_batches->count()) m_batches->setCurrentRow(walk.selected);
     if (walk.pages.isEmpty()) return;
 
-    const Printing::Result result = job.finish();
-    if (!result.ok)
-        Dialogs::error(QStringLiteral("The report could not be printed: %1").arg(result.error));
-    else if (!result.pdfPath.isEmpty())
-        Dialogs::message(QStringLiteral("No printer is set up, so the report was saved as a PDF file:\n\n%1")
-                             .arg(result.pdfPath),
-                         MsgButtons::Ok, MsgIcon::None, false, QStringLiteral("Print Record"));
+    Printing::tellOutcome(job.finish(), QStringLiteral("report"), QStringLiteral("Print Record"));
 }

@@ -5,7 +5,6 @@
 #include "insight/absencescreens.h"
 #include "insight/codecolours.h"
 #include "insight/heatmap.h"
-#include "insight/listexport.h"
 #include "insight/monthchart.h"
 #include "insight/sicknesscodes.h"
 #include "personnel/picklist.h"
@@ -14,6 +13,7 @@
 #include "store/database.h"
 #include "widgets/cellfont.h"
 #include "widgets/dialogs.h"
+#include "widgets/exportrun.h"
 #include "widgets/helplabel.h"
 #include "widgets/printing.h"
 #include "widgets/sortedboxes.h"
@@ -266,8 +266,8 @@ void AbsenceSummary::exportFactors() {
     QStringList lines;
     for (const auto& row : std::as_const(m_rows))
         lines << AbsenceFigures::factorLine(row);
-    ListExport::run(QStringLiteral("Bradford.txt"), QStringLiteral("Bradford Factor Export"),
-                    QStringLiteral("Bradford Factor Export"), AbsenceFigures::factorHeaderLine(), lines);
+    ExportRun::writeList(QStringLiteral("Bradford.txt"), QStringLiteral("Bradford Factor Export"),
+                         QStringLiteral("Bradford Factor Export"), AbsenceFigures::factorHeaderLine(), lines);
 }
 
 void AbsenceSummary::printFactors() {
@@ -306,11 +306,5 @@ void AbsenceSummary::printFactors() {
         body->addItems(lines);
         job.addPage(&page);
     }
-    const Printing::Result result = job.finish();
-    if (!result.ok)
-        Dialogs::error(QStringLiteral("The list could not be printed: %1").arg(result.error));
-    else if (!result.pdfPath.isEmpty())
-        Dialogs::message(QStringLiteral("No printer is set up, so the list was saved as a PDF file:\n\n%1")
-                             .arg(result.pdfPath),
-                         MsgButtons::Ok, MsgIcon::None, false, QStringLiteral("Print"));
+    Printing::tellOutcome(job.finish(), QStringLiteral("list"), QStringLiteral("Print"));
 }

@@ -3,11 +3,11 @@
 #include "attendance/monthlines.h"
 #include "insight/absencescreens.h"
 #include "insight/codecolours.h"
-#include "insight/listexport.h"
 #include "settings/settings.h"
 #include "store/database.h"
 #include "widgets/cellfont.h"
 #include "widgets/dialogs.h"
+#include "widgets/exportrun.h"
 #include "widgets/helplabel.h"
 #include "widgets/printing.h"
 #include "widgets/textbox.h"
@@ -210,9 +210,10 @@ void WallChart::showMonth() {
 }
 
 void WallChart::exportClicked() {
-    ListExport::run(QStringLiteral("WallChart.txt"), QStringLiteral("Wall Chart Export"),
-                    QStringLiteral("Wall Chart Export"), AbsenceFigures::wallHeaderLine(m_model->month()),
-                    AbsenceFigures::wallLines(m_model->month()));
+    ExportRun::writeList(QStringLiteral("WallChart.txt"), QStringLiteral("Wall Chart Export"),
+                         QStringLiteral("Wall Chart Export"),
+                         AbsenceFigures::wallHeaderLine(m_model->month()),
+                         AbsenceFigures::wallLines(m_model->month()));
 }
 
 void WallChart::printClicked() {
@@ -266,12 +267,5 @@ void WallChart::printClicked() {
         key->setGeometry(left, y + rowHeight + 4, 400, rowHeight);
         job.addPage(&page);
     }
-    const Printing::Result result = job.finish();
-    if (!result.ok)
-        Dialogs::error(QStringLiteral("The wall chart could not be printed: %1").arg(result.error));
-    else if (!result.pdfPath.isEmpty())
-        Dialogs::message(
-            QStringLiteral("No printer is set up, so the wall chart was saved as a PDF file:\n\n%1")
-                .arg(result.pdfPath),
-            MsgButtons::Ok, MsgIcon::None, false, QStringLiteral("Print"));
+    Printing::tellOutcome(job.finish(), QStringLiteral("wall chart"), QStringLiteral("Print"));
 }

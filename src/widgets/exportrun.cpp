@@ -88,6 +88,18 @@ bool ExportRun::run(Cursor* records, const QString& header, const std::function<
     return tellOutcome(path, written, file.errorString(), changes, m_messageTitle);
 }
 
+QString ExportRun::writeList(const QString& fileName, const QString& questionTitle,
+                             const QString& messageTitle, const QString& header, const QStringList& lines) {
+    const QString path = ExportFile::choosePath(fileName, questionTitle);
+    if (path.isEmpty()) return {};
+    QSaveFile file(path);
+    ExportFile::Changes changes;
+    bool written = file.open(QIODevice::WriteOnly) && ExportFile::writeLine(file, header, &changes) &&
+                   ExportFile::writeLines(file, lines, &changes);
+    written = written ? file.commit() : (file.cancelWriting(), false);
+    return tellOutcome(path, written, file.errorString(), changes, messageTitle) ? path : QString();
+}
+
 bool ExportRun::tellOutcome(const QString& path, bool written, const QString& error,
                             const ExportFile::Changes& changes, const QString& messageTitle) {
     if (!written) {

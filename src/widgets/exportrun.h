@@ -3,6 +3,7 @@
 #include "core/exportfile.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -32,13 +33,20 @@ public:
     bool run(Cursor* records, const QString& header, const std::function<QString()>& line,
              const std::function<void()>& setUp = {});
 
+    // The export of lines a screen already holds (a list it shows, not a table it walks):
+    // the target asked for as run() asks, the header and the lines written whole through a
+    // save file, and the user told as run() tells. Returns the path written; empty on
+    // Cancel or No, or on a failure, which the user was told.
+    static QString writeList(const QString& fileName, const QString& questionTitle,
+                             const QString& messageTitle, const QString& header, const QStringList& lines);
+
+private:
     // Tells the user how a transfer file ended: a failure under "Error", else the values
     // the code page changed, under messageTitle. Every export of the system says it so.
     // Returns written.
     static bool tellOutcome(const QString& path, bool written, const QString& error,
                             const ExportFile::Changes& changes, const QString& messageTitle);
 
-private:
     QProgressBar* m_progress;
     QString m_fileName;
     QString m_questionTitle;

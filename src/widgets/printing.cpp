@@ -1,5 +1,7 @@
 #include "widgets/printing.h"
 
+#include "widgets/dialogs.h"
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
@@ -215,6 +217,15 @@ Result Job::finish() {
     if (d->painter.isActive() && !d->painter.end() && d->result.ok)
         d->result = {false, d->result.pdfPath, QStringLiteral("The print job could not be finished.")};
     return d->result;
+}
+
+void tellOutcome(const Result& result, const QString& what, const QString& title) {
+    if (!result.ok)
+        Dialogs::error(QStringLiteral("The %1 could not be printed: %2").arg(what, result.error));
+    else if (!result.pdfPath.isEmpty())
+        Dialogs::message(QStringLiteral("No printer is set up, so the %1 was saved as a PDF file:\n\n%2")
+                             .arg(what, result.pdfPath),
+                         MsgButtons::Ok, MsgIcon::None, false, title);
 }
 
 void drawWindow(QPainter& painter, QWidget* window, const QRectF& target) {

@@ -46,6 +46,11 @@ private:
     std::unique_ptr<State> d;
 };
 
+// Tells the user how a job ended: a failure under "Error" ("The <what> could not be
+// printed: ..."), a job that went to a PDF file for want of a printer under title, with
+// the file's path; a printed job needs no word. Every print-out of the system says it so.
+void tellOutcome(const Result& result, const QString& what, const QString& title);
+
 Result printWindowsToPdf(const QList<QWidget*>& pages, const QString& pdfPath);
 // Draws one window into the painter's target rectangle.
 void drawWindow(QPainter& painter, QWidget* window, const QRectF& target);

@@ -8,7 +8,6 @@
 #include "widgets/cellfont.h"
 #include "widgets/dialogs.h"
 #include "widgets/exportrun.h"
-#include "widgets/exportdialog.h"
 #include "widgets/helplabel.h"
 #include "widgets/printing.h"
 #include "widgets/textbox.h"
@@ -19,7 +18,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -289,18 +287,12 @@ QList<Row> YearEnd::shownRows() const {
 }
 
 void YearEnd::exportPreview() {
-    const QString path = ExportFile::choosePath(kExportFile, kTitle);
-    if (path.isEmpty()) return;
-    QStringList lines{exportHeaderLine()};
+    QStringList lines;
     for (const Row& row : shownRows())
         lines << exportLine(row);
-    // written whole or not at all: the save file replaces the target only when complete
-    QSaveFile file(path);
-    ExportFile::Changes changes;
-    bool written = file.open(QIODevice::WriteOnly) && ExportFile::writeLines(file, lines, &changes);
-    written = written ? file.commit() : (file.cancelWriting(), false);
-    if (!ExportRun::tellOutcome(path, written, file.errorString(), changes, kTitle)) return;
-    m_status->setText(QStringLiteral("%1 employees written to %2").arg(lines.size() - 1).arg(path));
+    const QString path = ExportRun::writeList(kExportFile, kTitle, kTitle, exportHeaderLine(), lines);
+    if (path.isEmpty()) return;
+    m_status->setText(QStringLiteral("%1 employees written to %2").arg(lines.size()).arg(path));
 }
 
 void YearEnd::printPreview() {
@@ -336,13 +328,7 @@ void YearEnd::printPreview() {
             body->addItem(printLine(rows[i]));
         job.addPage(&page);
     }
-    const Printing::Result result = job.finish();
-    if (!result.ok)
-        Dialogs::error(QStringLiteral("The preview could not be printed: %1").arg(result.error));
-    else if (!result.pdfPath.isEmpty())
-        Dialogs::message(QStringLiteral("No printer is set up, so the preview was saved as a PDF file:\n\n%1")
-                             .arg(result.pdfPath),
-                         MsgButtons::Ok, MsgIcon::None, false, kTitle);
+    Printing::tellOutcome(job.finish(), QStringLiteral("preview"), kTitle);
 }
 
 void YearEnd::apply() {
