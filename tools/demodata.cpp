@@ -407,7 +407,10 @@ double entitlement(const WeekHours& hours, int yearsServed) {
 
 // ---------------------------------------------------------------------------------
 
-void fillAttendanceReference(Db& db, int lastYy, int thisYy) {
+// A two-digit year with its twelve month lines.
+using YearProfile = std::pair<int, const std::array<QString, 12>*>;
+
+void fillAttendanceReference(Db& db, const std::array<YearProfile, 2>& years) {
     const Sqlite::Statement dept =
         db.prepare("INSERT INTO Departments (DeptID, DepartmentDesc) VALUES (?, ?)");
     for (const Pair& p : kDepartments)
@@ -419,9 +422,9 @@ void fillAttendanceReference(Db& db, int lastYy, int thisYy) {
         db.prepare("INSERT INTO Years (YearID, January, February, March, April, May, June, "
                    "July, August, September, October, November, December) "
                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    for (int yy : {lastYy, thisYy}) {
+    for (const auto& [yy, profile] : years) {
         std::vector<Value> values{twoDigits(yy)};
-        for (const QString& line : yearProfile(fullYear(yy)))
+        for (const QString& line : *profile)
             values.emplace_back(line);
         db.insert(year, values);
     }
@@ -442,13 +445,15 @@ bool addDemoData(const QString& personnelDb, const QString& attendanceDb, int th
         const int thisFull = fullYear(thisYy);
         const std::array<QString, 12> lastProfile = yearProfile(fullYear(lastYy));
         const std::array<QString, 12> thisProfile = yearProfile(thisFull);
+        const std::array<YearProfile, 2> years = {YearProfile{lastYy, &lastProfile},
+                                                  YearProfile{thisYy, &thisProfile}};
 
         Db personnel(personnelDb);
         Db attendance(attendanceDb);
         Transaction personnelWork(personnel);
         Transaction attendanceWork(attendance);
 
-        fillAttendanceReference(attendance, lastYy, thisYy);
+        fillAttendanceReference(attendance, years);
 
         const Sqlite::Statement employee = personnel.prepare(
             "INSERT INTO Personnel (ClockNo, Surname, FirstNames, Title, MaleFemale, Address1, Address2, "
@@ -557,8 +562,7 @@ bool addDemoData(const QString& personnelDb, const QString& attendanceDb, int th
             mirrored.insert(mirrored.end(), {0.0, 0.0});
             attendance.insert(mirror, mirrored);
 
-            for (const auto& [yy, profile] :
-                 {std::pair{lastYy, &lastProfile}, std::pair{thisYy, &thisProfile}}) {
+            for (const auto& [yy, profile] : years) {
                 const int year = fullYear(yy);
                 const QString yearText = twoDigits(yy);
                 const QString clockYear = clock + QLatin1Char('/') + yearText;

@@ -44,13 +44,6 @@ const QString kYear = QStringLiteral("Year");
 const QString kLeaveCode = QStringLiteral("LeaveCode");
 const QString kTime = QStringLiteral("Time");
 const QString kComments = QStringLiteral("Comments");
-
-// Writes a field of the cursor's record as a bound field would: a text other than the
-// one the record holds becomes pending, the same text changes nothing.
-void putField(Cursor* cursor, const QString& field, const QString& text) {
-    if (cursor->text(field) != text) cursor->setText(field, text);
-}
-
 } // namespace
 
 // --- DayLine -------------------------------------------------------------------------
@@ -442,7 +435,7 @@ void Attendance::loadYearData(QString key) {
     if (!haveProfile && clockNo.isEmpty() &&
         ReferenceRules::checkYear(m_yy) == ReferenceRules::YearInput::Valid) {
         m_years->addNew();
-        putField(m_years, QStringLiteral("YearID"), m_yy);
+        m_years->setTextIfChanged(QStringLiteral("YearID"), m_yy);
         m_years->seek(QStringLiteral("="), m_yy);
         haveProfile = !m_years->noMatch();
     }
@@ -475,7 +468,7 @@ void Attendance::loadYearData(QString key) {
                 Entry entry{m_attendance->text(kAttendanceId), m_attendance->text(kLeaveCode),
                             m_attendance->text(kTime)};
                 if (insertLineData(cal, entry))
-                    putField(m_attendance, kTime, entry.time); // stored on the next move
+                    m_attendance->setTextIfChanged(kTime, entry.time); // stored on the next move
                 m_attendance->moveNext();
             }
         } else {
@@ -706,23 +699,23 @@ bool Attendance::storeEntitlement(YearCalendar& cal) {
         m_attendance->addNew();
     }
     cal.entitlementCopy = cal.entitlement;
-    putField(m_attendance, kAttendanceId, entitlementId);
-    putField(m_attendance, kClockNoYear, m_key);
-    putField(m_attendance, kYear, m_yy);
-    putField(m_attendance, kComments, kEntitlementComment);
-    putField(m_attendance, kTime, cal.entitlement);
+    m_attendance->setTextIfChanged(kAttendanceId, entitlementId);
+    m_attendance->setTextIfChanged(kClockNoYear, m_key);
+    m_attendance->setTextIfChanged(kYear, m_yy);
+    m_attendance->setTextIfChanged(kComments, kEntitlementComment);
+    m_attendance->setTextIfChanged(kTime, cal.entitlement);
     cal.applyEntitlement(cal.entitlement);
     m_attendance->refresh();
     return true;
 }
 
 void Attendance::writeDayFields(const QString& entryId, const QString& code) {
-    putField(m_attendance, kAttendanceId, entryId);
-    putField(m_attendance, kClockNoYear, m_key);
-    putField(m_attendance, kYear, m_yy);
-    putField(m_attendance, kLeaveCode, code);
-    putField(m_attendance, kTime, m_hoursLeave->text());
-    putField(m_attendance, kComments, m_comment->text());
+    m_attendance->setTextIfChanged(kAttendanceId, entryId);
+    m_attendance->setTextIfChanged(kClockNoYear, m_key);
+    m_attendance->setTextIfChanged(kYear, m_yy);
+    m_attendance->setTextIfChanged(kLeaveCode, code);
+    m_attendance->setTextIfChanged(kTime, m_hoursLeave->text());
+    m_attendance->setTextIfChanged(kComments, m_comment->text());
 }
 
 // One day of an amendment on the cursor ordered by AttendanceID: its cell, its figures

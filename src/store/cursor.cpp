@@ -426,6 +426,10 @@ void Cursor::setText(const QString& field, const QString& text, bool byCode) {
     m_pending.insert(i, Pending{text, byCode});
 }
 
+void Cursor::setTextIfChanged(const QString& field, const QString& text) {
+    if (this->text(field) != text) setText(field, text);
+}
+
 void Cursor::clearPending(const QString& field) {
     const int i = m_info.column(field);
     if (i >= 0) m_pending.remove(i);

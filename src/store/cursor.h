@@ -89,6 +89,9 @@ public:
     // A write into a bound field. byCode marks a change made by handler code rather
     // than typed by the user. Ignored while there is no current record.
     void setText(const QString& field, const QString& text, bool byCode = true);
+    // Writes the field as a bound field would: a text other than the one the record holds
+    // becomes pending (by code), the same text changes nothing.
+    void setTextIfChanged(const QString& field, const QString& text);
     // Marks the field as holding no pending change.
     void clearPending(const QString& field);
     bool hasCodePending() const;

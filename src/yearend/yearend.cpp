@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -39,10 +40,6 @@ constexpr int kPrintLines = 40;             // rows on a printed page
 
 QDate storedDate(const Cursor* cursor, const QString& field) {
     return QDate::fromString(cursor->value(field).toString(), Qt::ISODate);
-}
-
-void putField(Cursor* cursor, const QString& field, const QString& text) {
-    if (cursor->text(field) != text) cursor->setText(field, text);
 }
 
 QString number(double value) {
@@ -107,9 +104,8 @@ YearEnd::YearEnd(const QString& installDir) : Screen(installDir) {
     const int widths[kColumns] = {60, 160, 90, 100, 60, 75, 65, 65, 65};
     for (int c = 0; c < kColumns; ++c)
         m_table->setColumnWidth(c, widths[c]);
-    connect(m_table, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        if (!m_filling) runHandler([this, item] { cellChanged(item); });
-    });
+    connect(m_table, &QTableWidget::itemChanged, this,
+            [this](QTableWidgetItem* item) { runHandler([this, item] { cellChanged(item); }); });
 
     m_status = addLabelTwips(this, QString(), 1080, 5910, 5340, 285);
     m_status->setObjectName(QStringLiteral("lblStatus"));
@@ -156,21 +152,15 @@ void YearEnd::buildPreview() {
         Dialogs::error(QStringLiteral("The carry-over limit must be a number of hours."));
         return;
     }
-    m_filling = true;
-    struct Done {
-        bool& filling;
-        ~Done() { filling = false; }
-    } done{m_filling};
+    // filling the table is no change of the user's: cellChanged is not run for it
+    const QSignalBlocker block(m_table);
     m_table->setRowCount(0);
     m_status->clear();
 
     // from the year chosen, or the latest year of the Years table, to the next
     QStringList years;
-    {
-        Cursor::QuietWalk quiet(m_years);
-        for (m_years->moveFirst(); !m_years->eof(); m_years->moveNext())
-            if (fullYear(m_years->text(kYearId)) > 0) years << m_years->text(kYearId);
-    }
+    for (m_years->moveFirst(); !m_years->eof(); m_years->moveNext())
+        if (fullYear(m_years->text(kYearId)) > 0) years << m_years->text(kYearId);
     std::sort(years.begin(), years.end(),
               [](const QString& a, const QString& b) { return fullYear(a) < fullYear(b); });
     m_fromYear = years.contains(m_chosenYear) ? m_chosenYear : latestYear(years);
@@ -200,23 +190,19 @@ void YearEnd::buildPreview() {
         Proposal proposal;
     };
     QList<Employee> employees;
-    {
-        m_personnel->setIndex(QStringLiteral("ClockNo"));
-        Cursor::QuietWalk quiet(m_personnel);
-        for (m_personnel->moveFirst(); !m_personnel->eof(); m_personnel->moveNext()) {
-            const QString department = m_personnel->text(QStringLiteral("Department"));
-            const QDate leaving = storedDate(m_personnel, QStringLiteral("LeavingDate"));
-            if (!Settings::departmentListed(filter, department) || !employedInYear(to, leaving)) continue;
-            Week week{};
-            for (int d = 0; d < 7; ++d)
-                week[d] = MonthLines::figureValue(m_personnel->text(kWeekFields[d]));
-            employees.append(
-                {m_personnel->text(QStringLiteral("ClockNo")),
-                 m_personnel->text(QStringLiteral("FirstNames")) + QLatin1Char(' ') +
-                     m_personnel->text(QStringLiteral("Surname")),
-                 department,
-                 propose(week, to, storedDate(m_personnel, QStringLiteral("StartDate")), leaving)});
-        }
+    m_personnel->setIndex(QStringLiteral("ClockNo"));
+    for (m_personnel->moveFirst(); !m_personnel->eof(); m_personnel->moveNext()) {
+        const QString department = m_personnel->text(QStringLiteral("Department"));
+        const QDate leaving = storedDate(m_personnel, QStringLiteral("LeavingDate"));
+        if (!Settings::departmentListed(filter, department) || !employedInYear(to, leaving)) continue;
+        Week week{};
+        for (int d = 0; d < 7; ++d)
+            week[d] = MonthLines::figureValue(m_personnel->text(kWeekFields[d]));
+        employees.append({m_personnel->text(QStringLiteral("ClockNo")),
+                          m_personnel->text(QStringLiteral("FirstNames")) + QLatin1Char(' ') +
+                              m_personnel->text(QStringLiteral("Surname")),
+                          department,
+                          propose(week, to, storedDate(m_personnel, QStringLiteral("StartDate")), leaving)});
     }
     m_personnel->refresh();
 
@@ -228,12 +214,10 @@ void YearEnd::buildPreview() {
         QList<MonthLines::Entry> entries;
         const QString key = e.clockNo + QLatin1Char('/') + m_fromYear;
         m_attendance->seek(QStringLiteral("="), key);
-        if (!m_attendance->noMatch()) {
-            Cursor::QuietWalk quiet(m_attendance);
+        if (!m_attendance->noMatch())
             for (; !m_attendance->eof() && m_attendance->text(kClockNoYear) == key; m_attendance->moveNext())
                 entries.append({m_attendance->text(kAttendanceId),
                                 m_attendance->text(QStringLiteral("LeaveCode")), m_attendance->text(kTime)});
-        }
         const Figures old = yearFigures(entries);
         QStringList cells = {e.clockNo, e.name, e.department, old.entitlement, old.taken, old.outstanding};
         if (e.proposal.made) {
@@ -266,9 +250,8 @@ void YearEnd::cellChanged(QTableWidgetItem* item) {
     const int row = item->row();
     const double total = MonthLines::figureValue(m_table->item(row, Proposed)->text()) +
                          MonthLines::figureValue(m_table->item(row, CarryOver)->text());
-    m_filling = true;
+    const QSignalBlocker block(m_table);
     m_table->item(row, NewTotal)->setText(number(roundUp(total)));
-    m_filling = false;
 }
 
 QList<Row> YearEnd::shownRows() const {
@@ -393,12 +376,12 @@ void YearEnd::apply() {
             if (!replace) continue;
         } else {
             m_attendance->addNew();
-            putField(m_attendance, kAttendanceId, id);
-            putField(m_attendance, kClockNoYear, s.clockNo + QLatin1Char('/') + m_toYear);
-            putField(m_attendance, QStringLiteral("Year"), m_toYear);
-            putField(m_attendance, QStringLiteral("Comments"), MonthLines::kEntitlementComment);
+            m_attendance->setTextIfChanged(kAttendanceId, id);
+            m_attendance->setTextIfChanged(kClockNoYear, s.clockNo + QLatin1Char('/') + m_toYear);
+            m_attendance->setTextIfChanged(QStringLiteral("Year"), m_toYear);
+            m_attendance->setTextIfChanged(QStringLiteral("Comments"), MonthLines::kEntitlementComment);
         }
-        putField(m_attendance, kTime, s.total);
+        m_attendance->setTextIfChanged(kTime, s.total);
         m_attendance->update();
         ++written;
     }

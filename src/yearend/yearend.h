@@ -70,5 +70,4 @@ private:
     QPushButton* m_apply;
     QPushButton* m_export;
     QPushButton* m_print;
-    bool m_filling = false;
 };
