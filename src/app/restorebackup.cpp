@@ -45,10 +45,10 @@ RestoreBackup::RestoreBackup(const QString& installDir) : Screen(installDir) {
     // replaced
     connect(m_restore, &QPushButton::clicked, this, &RestoreBackup::restoreChosen);
 
-    m_close = new QPushButton(QStringLiteral("Close"), this);
-    m_close->setObjectName(QStringLiteral("cmdClose"));
-    placeTwips(m_close, 6285, 3450, 1695, 390);
-    connect(m_close, &QPushButton::clicked, this, &QWidget::close);
+    auto* close = new QPushButton(QStringLiteral("Close"), this);
+    close->setObjectName(QStringLiteral("cmdClose"));
+    placeTwips(close, 6285, 3450, 1695, 390);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
 
     auto* help = new HelpLabel(this, QStringLiteral("** Restore Backup **"), this);
     placeTwips(help, 120, 3525, 600, 240);
@@ -75,10 +75,9 @@ void RestoreBackup::fillList() {
             contents = DailyCopies::readContents(path);
             if (contents.readable) m_read.insert(path, contents);
         }
-        const QString line = DailyCopies::lineText(copy, contents);
-        auto* item = new QListWidgetItem(line, m_list);
+        auto* item = new QListWidgetItem(DailyCopies::lineText(copy, contents), m_list);
         item->setData(kFolderRole, path);
-        item->setData(kStampRole, line.section(QStringLiteral("  "), 0, 0));
+        item->setData(kStampRole, DailyCopies::stampText(copy));
     }
     m_restore->setEnabled(false);
 }

@@ -30,7 +30,6 @@ private:
 
     QListWidget* m_list;
     QPushButton* m_restore;
-    QPushButton* m_close;
     // a copy never changes once made: what it holds is read once
     QHash<QString, DailyCopies::Contents> m_read;
 };

@@ -1,7 +1,7 @@
 #include "store/dailycopies.h"
 
 #include "core/applocale.h"
-#include "store/database.h"
+#include "store/maintenance.h"
 #include "store/safetycopies.h"
 #include "store/sqlitehandle.h"
 
@@ -26,7 +26,6 @@ namespace DailyCopies {
 
 namespace {
 
-constexpr int kBusyMilliseconds = 2000;
 // How often a copy waits for another program's write to end before it gives up.
 constexpr int kBusyTries = 50;
 const QString kStampFormat = QStringLiteral("yyyyMMdd-hhmmss");
@@ -76,12 +75,6 @@ QStringList subfolders(const QString& folder, bool withHidden) {
     return QDir(folder).entryList(filters, QDir::Name);
 }
 
-// Nothing stored in a file runs as code.
-void harden(sqlite3* db) {
-    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-}
-
 QString engineMessage(sqlite3* db) {
     return QString::fromUtf8(sqlite3_errmsg(db));
 }
@@ -90,27 +83,23 @@ QString engineMessage(sqlite3* db) {
 // missing file is never made; a file that a program left half-written when it stopped is
 // put right by the engine at the first read, as every connection to it does.
 Sqlite::Db openLive(const QString& path, QString* error) {
-    const QFileInfo info(path);
-    if (path.isEmpty()) {
-        *error = QStringLiteral("No database file is named in the settings.");
-        return nullptr;
-    }
-    if (info.isDir()) {
-        *error = QStringLiteral("\"%1\" is a folder, not a database file.").arg(path);
-        return nullptr;
-    }
-    if (!info.exists()) {
-        *error = QStringLiteral("The database file \"%1\" does not exist.").arg(path);
-        return nullptr;
-    }
     QString message;
-    Sqlite::Db db = Sqlite::open(path, SQLITE_OPEN_READWRITE, &message);
-    if (!db) {
-        *error = QStringLiteral("The database file \"%1\" could not be opened: %2").arg(path, message);
-        return nullptr;
-    }
-    sqlite3_busy_timeout(db.get(), kBusyMilliseconds);
-    harden(db.get());
+    bool byEngine = false;
+    Sqlite::Db db = Sqlite::openExisting(path, SQLITE_OPEN_READWRITE, &message, nullptr, &byEngine);
+    if (!db)
+        *error = byEngine
+                     ? QStringLiteral("The database file \"%1\" could not be opened: %2").arg(path, message)
+                     : message;
+    return db;
+}
+
+// Opens a file of a copy to read it, never to write to it. Null when it cannot be opened,
+// with the engine's message in message; null with empty text when no file is there.
+Sqlite::Db openCopy(const QString& path, QString* message) {
+    message->clear();
+    if (!QFileInfo(path).isFile()) return nullptr;
+    Sqlite::Db db = Sqlite::open(path, SQLITE_OPEN_READONLY, message);
+    if (db) Sqlite::harden(db.get());
     return db;
 }
 
@@ -189,31 +178,17 @@ void prune(const QString& backupsFolder, Kind kind) {
 
 // The copy's file is a sound database file of the system: it passes the engine's check.
 bool soundCopy(const QString& path, QString* why) {
-    if (!QFileInfo(path).isFile()) {
-        *why = QStringLiteral("\"%1\" is missing.").arg(path);
-        return false;
-    }
     QString message;
-    const Sqlite::Db db = Sqlite::open(path, SQLITE_OPEN_READONLY, &message);
+    const Sqlite::Db db = openCopy(path, &message);
     if (!db) {
-        *why = message;
+        *why = message.isEmpty() ? QStringLiteral("\"%1\" is missing.").arg(path) : message;
         return false;
     }
-    harden(db.get());
-    int rc = SQLITE_OK;
-    const Sqlite::Statement check =
-        Sqlite::prepare(db.get(), QStringLiteral("PRAGMA quick_check"), &message, &rc);
-    if (rc != SQLITE_OK) {
-        *why = message;
-        return false;
-    }
-    rc = sqlite3_step(check.get());
-    const QString verdict =
-        rc == SQLITE_ROW
-            ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0)))
-            : engineMessage(db.get());
-    if (rc == SQLITE_ROW && verdict == QLatin1String("ok")) return true;
-    *why = verdict;
+    QStringList verdict;
+    bool prepared = false;
+    Sqlite::runCheck(db.get(), "quick_check", &verdict, &prepared);
+    if (!verdict.isEmpty() && verdict.first() == QLatin1String("ok")) return true;
+    *why = verdict.isEmpty() ? engineMessage(db.get()) : verdict.first();
     return false;
 }
 
@@ -247,13 +222,10 @@ QList<CopyName> newestFirst(const QStringList& names) {
 }
 
 QStringList toPrune(const QStringList& names, Kind kind, int keep) {
-    QList<CopyName> copies;
-    for (const QString& name : names)
-        if (const auto copy = parseName(name); copy && copy->kind == kind) copies << *copy;
-    std::sort(copies.begin(), copies.end(), olderFirst);
     QStringList out;
-    for (qsizetype i = 0; i + keep < copies.size(); ++i)
-        out << copies[i].name;
+    qsizetype newer = 0;
+    for (const CopyName& copy : newestFirst(names))
+        if (copy.kind == kind && newer++ >= keep) out.prepend(copy.name);
     return out;
 }
 
@@ -337,16 +309,14 @@ Contents readContents(const QString& copyFolder) {
         std::tuple{kPersonnelFile, QStringLiteral("Personnel"), &contents.employees},
         std::tuple{kAttendanceFile, QStringLiteral("Attendance"), &contents.entries}};
     for (const auto& [file, table, count] : files) {
-        const QString path = QDir(copyFolder).filePath(file);
-        if (!QFileInfo(path).isFile()) {
+        QString message;
+        const Sqlite::Db db = openCopy(QDir(copyFolder).filePath(file), &message);
+        if (!db && message.isEmpty()) {
             contents.problem = QStringLiteral("%1 is missing").arg(file);
             return contents;
         }
-        QString message;
         int rc = SQLITE_OK;
-        const Sqlite::Db db = Sqlite::open(path, SQLITE_OPEN_READONLY, &message);
         if (db) {
-            harden(db.get());
             const Sqlite::Statement counting =
                 Sqlite::prepare(db.get(), QStringLiteral("SELECT count(*) FROM ") + table, &message, &rc);
             if (rc == SQLITE_OK && sqlite3_step(counting.get()) == SQLITE_ROW) {
@@ -362,9 +332,13 @@ Contents readContents(const QString& copyFolder) {
     return contents;
 }
 
+QString stampText(const CopyName& copy) {
+    return AppLocale::dateText(copy.when.date()) + QLatin1Char(' ') +
+           copy.when.time().toString(QStringLiteral("hh:mm:ss"));
+}
+
 QString lineText(const CopyName& copy, const Contents& contents) {
-    const QString stamp = AppLocale::dateText(copy.when.date()) + QLatin1Char(' ') +
-                          copy.when.time().toString(QStringLiteral("hh:mm:ss"));
+    const QString stamp = stampText(copy);
     const QString kind =
         copy.kind == Kind::Daily ? QStringLiteral("Daily copy") : QStringLiteral("Before a restore");
     if (!contents.readable)
@@ -401,10 +375,8 @@ bool restore(const QString& copyFolder, const QString& personnelDb, const QStrin
         return nothing(QStringLiteral("Both database paths name the file \"%1\".").arg(personnelDb));
     // the engine needs the files to itself: no screen of this program may hold them open
     for (const File& f : files)
-        if (Store::inUse(f.live))
-            return nothing(QStringLiteral("The database file \"%1\" is in use by an open screen. Close the "
-                                          "screens that use it and try again.")
-                               .arg(f.live));
+        if (const QString refusal = Maintenance::inUseRefusal(f.live); !refusal.isEmpty())
+            return nothing(refusal);
     QString why;
     for (const File& f : files)
         if (!soundCopy(f.source, &why))

@@ -75,6 +75,9 @@ struct Contents {
 };
 Contents readContents(const QString& copyFolder);
 
+// When a copy was made, as its line in the restore list begins: "13/12/2026 07:45:12".
+QString stampText(const CopyName& copy);
+
 // A copy's line in the restore list: "13/12/2026 07:45:12  Daily copy: 12 employees, 340
 // attendance entries", or "... Daily copy: cannot be read (why)".
 QString lineText(const CopyName& copy, const Contents& contents);

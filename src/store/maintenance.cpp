@@ -21,8 +21,6 @@ namespace Maintenance {
 
 namespace {
 
-constexpr int kBusyMilliseconds = 2000;
-
 EngineError errorOf(sqlite3* db, int rc) {
     return {rc & 0xff, db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc))};
 }
@@ -43,27 +41,11 @@ QString columnText(sqlite3_stmt* stmt, int column) {
                              sqlite3_column_bytes(stmt, column));
 }
 
-// Nothing stored in a file runs as code: no trigger or view of a damaged file, and no
-// write to the engine's own tables.
-void harden(sqlite3* db) {
-    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-}
-
 QList<EngineError> openExisting(const QString& path, int flags, Sqlite::Db& db) {
-    const QFileInfo info(path);
-    if (path.isEmpty())
-        return {{SQLITE_CANTOPEN, QStringLiteral("No database file is named in the settings.")}};
-    if (info.isDir())
-        return {{SQLITE_CANTOPEN, QStringLiteral("\"%1\" is a folder, not a database file.").arg(path)}};
-    if (!info.exists())
-        return {{SQLITE_CANTOPEN, QStringLiteral("The database file \"%1\" does not exist.").arg(path)}};
     QString message;
     int rc = SQLITE_OK;
-    db = Sqlite::open(path, flags, &message, &rc);
+    db = Sqlite::openExisting(path, flags, &message, &rc);
     if (!db) return {{rc & 0xff, message}};
-    sqlite3_busy_timeout(db.get(), kBusyMilliseconds);
-    harden(db.get());
     return {};
 }
 
@@ -307,28 +289,29 @@ QList<EngineError> writeBack(sqlite3* live, const QString& path, const QString& 
 
 // The engine needs the file to itself for repair and compaction.
 QList<EngineError> refuseWhenInUse(const QString& path) {
-    if (!path.isEmpty() && Store::inUse(path))
-        return {
-            {SQLITE_BUSY, QStringLiteral("The database file \"%1\" is in use by an open screen. Close the "
-                                         "screens that use it and try again.")
-                              .arg(path)}};
+    if (const QString refusal = inUseRefusal(path); !refusal.isEmpty()) return {{SQLITE_BUSY, refusal}};
     return {};
 }
 
 // The integrity check's verdict: true for a sound file, false for a damaged one.
 QList<EngineError> checkIntegrity(sqlite3* db, bool* sound) {
-    int rc = SQLITE_OK;
     QStringList problems;
-    Sqlite::Statement check = Sqlite::prepare(db, QStringLiteral("PRAGMA integrity_check"), nullptr, &rc);
-    if (rc != SQLITE_OK) return {errorOf(db, rc)};
-    while ((rc = sqlite3_step(check.get())) == SQLITE_ROW)
-        problems << columnText(check.get(), 0);
+    bool prepared = false;
+    const int rc = Sqlite::runCheck(db, "integrity_check", &problems, &prepared);
+    if (!prepared) return {errorOf(db, rc)};
     if (rc != SQLITE_DONE && (rc & 0xff) != SQLITE_CORRUPT) return {errorOf(db, rc)};
     *sound = rc == SQLITE_DONE && problems == QStringList{QStringLiteral("ok")};
     return {};
 }
 
 } // namespace
+
+QString inUseRefusal(const QString& path) {
+    if (path.isEmpty() || !Store::inUse(path)) return {};
+    return QStringLiteral("The database file \"%1\" is in use by an open screen. Close the screens that use "
+                          "it and try again.")
+        .arg(path);
+}
 
 QList<EngineError> repairDatabase(const QString& path, Schema::File kind, const QString& backupsFolder,
                                   RepairReport* report) {

@@ -14,6 +14,10 @@ struct EngineError {
     QString description;
 };
 
+// Why the file may not be repaired, compacted or replaced now: a screen of this program
+// holds it open. Empty text when none does (or no path is given).
+QString inUseRefusal(const QString& path);
+
 // Repairs the file in place. The file is held locked against other programs' writes
 // throughout, and a dated safety copy of it goes into backupsFolder first. A file that
 // passes the integrity check is left as it was. A file that fails is rebuilt with the

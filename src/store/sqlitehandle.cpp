@@ -1,5 +1,7 @@
 #include "store/sqlitehandle.h"
 
+#include <QFileInfo>
+
 #include <sqlite3.h>
 
 namespace Sqlite {
@@ -34,6 +36,44 @@ Statement prepare(sqlite3* db, const QString& sql, QString* error, int* code) {
     if (code) *code = rc;
     if (rc != SQLITE_OK && error) *error = QString::fromUtf8(sqlite3_errmsg(db));
     return stmt;
+}
+
+void harden(sqlite3* db) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+}
+
+Db openExisting(const QString& path, int flags, QString* error, int* code, bool* byEngine) {
+    if (byEngine) *byEngine = false;
+    const auto refuse = [error, code](const QString& why) {
+        *error = why;
+        if (code) *code = SQLITE_CANTOPEN;
+        return nullptr;
+    };
+    const QFileInfo info(path);
+    if (path.isEmpty()) return refuse(QStringLiteral("No database file is named in the settings."));
+    if (info.isDir()) return refuse(QStringLiteral("\"%1\" is a folder, not a database file.").arg(path));
+    if (!info.exists()) return refuse(QStringLiteral("The database file \"%1\" does not exist.").arg(path));
+    Db db = open(path, flags, error, code);
+    if (!db) {
+        if (byEngine) *byEngine = true;
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db.get(), kBusyMilliseconds);
+    harden(db.get());
+    return db;
+}
+
+int runCheck(sqlite3* db, const char* pragma, QStringList* lines, bool* prepared) {
+    int rc = SQLITE_OK;
+    const Statement check =
+        prepare(db, QStringLiteral("PRAGMA ") + QString::fromLatin1(pragma), nullptr, &rc);
+    *prepared = rc == SQLITE_OK;
+    if (!*prepared) return rc;
+    while ((rc = sqlite3_step(check.get())) == SQLITE_ROW)
+        *lines << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0)),
+                                    sqlite3_column_bytes(check.get(), 0));
+    return rc;
 }
 
 } // namespace Sqlite

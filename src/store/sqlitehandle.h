@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -37,5 +38,25 @@ Db open(const QString& path, int flags, QString* error = nullptr, int* code = nu
 // the engine's message in error and its result code in code; also null, with no error and
 // SQLITE_OK, when sql holds no statement.
 Statement prepare(sqlite3* db, const QString& sql, QString* error = nullptr, int* code = nullptr);
+
+// How long a connection of openExisting waits for another connection's lock to go.
+inline constexpr int kBusyMilliseconds = 2000;
+
+// Nothing stored in a file runs as code: no trigger or view of a damaged file, and no
+// write to the engine's own tables.
+void harden(sqlite3* db);
+
+// Opens the database file at path as open() does, but never makes one: no path, a folder
+// or a missing file is refused with a message of its own and SQLITE_CANTOPEN in code.
+// byEngine, when given, tells whether the engine's open itself failed (error is then the
+// engine's message). An open connection waits kBusyMilliseconds for locks and is hardened.
+Db openExisting(const QString& path, int flags, QString* error, int* code = nullptr,
+                bool* byEngine = nullptr);
+
+// Runs the engine's check pragma ("integrity_check" or "quick_check") on db; its verdict
+// lines go to lines. Returns the result code of the statement's last step, SQLITE_DONE when
+// it ran to the end; prepared tells whether the statement could be prepared at all (the
+// code is then the preparation's).
+int runCheck(sqlite3* db, const char* pragma, QStringList* lines, bool* prepared);
 
 } // namespace Sqlite
