@@ -3,6 +3,7 @@
 #include "attendance/monthlines.h"
 #include "settings/settings.h"
 #include "store/sqlitehandle.h"
+#include "yearend/bankholidays.h"
 
 #include <QDate>
 #include <QRandomGenerator>
@@ -62,39 +63,6 @@ struct Db {
     };
 };
 
-int fourDigit(const QString& yy) {
-    return (MonthLines::century(yy) + yy).toInt();
-}
-
-// Closed days of a year: weekends, New Year's Day, Good Friday and Easter Monday, the
-// first and last Mondays of May, the last Monday of August, Christmas and Boxing Day.
-QSet<QDate> closedDays(int year) {
-    QSet<QDate> closed;
-    for (QDate d(year, 1, 1); d.year() == year; d = d.addDays(1))
-        if (d.dayOfWeek() >= 6) closed.insert(d);
-    // Easter by the Gregorian computus
-    const int a = year % 19, b = year / 100, c = year % 100, d = b / 4, e = b % 4, f = (b + 8) / 25,
-              g = (b - f + 1) / 3, h = (19 * a + b - d - g + 15) % 30, i = c / 4, k = c % 4,
-              l = (32 + 2 * e + 2 * i - h - k) % 7, m = (a + 11 * h + 22 * l) / 451;
-    const QDate easter(year, (h + l - 7 * m + 114) / 31, (h + l - 7 * m + 114) % 31 + 1);
-    closed << QDate(year, 1, 1) << easter.addDays(-2) << easter.addDays(1) << QDate(year, 12, 25)
-           << QDate(year, 12, 26);
-    auto firstMonday = [](int y, int month) {
-        QDate x(y, month, 1);
-        while (x.dayOfWeek() != 1)
-            x = x.addDays(1);
-        return x;
-    };
-    auto lastMonday = [](int y, int month) {
-        QDate x = QDate(y, month, 1).addMonths(1).addDays(-1);
-        while (x.dayOfWeek() != 1)
-            x = x.addDays(-1);
-        return x;
-    };
-    closed << firstMonday(year, 5) << lastMonday(year, 5) << lastMonday(year, 8);
-    return closed;
-}
-
 } // namespace
 
 QStringList yearsOf(const Size& size) {
@@ -145,17 +113,16 @@ QString fill(const QString& folder, const Size& size) {
 
         QHash<QString, QList<QDate>> openDays;
         for (const QString& yy : yearsOf(size)) {
-            const int year = fourDigit(yy);
-            const QSet<QDate> closed = closedDays(year);
+            // the year closed as Year Setup closes it: weekends and the bank holidays
+            const int year = MonthLines::fullYear(yy);
+            const QStringList lines =
+                BankHolidays::closeWeekendsAndHolidays({}, year, BankHolidays::Region::EnglandAndWales);
             QVariantList row{yy};
             for (int m = 1; m <= 12; ++m) {
-                QString cells;
-                for (int d = 1; d <= 31; ++d) {
-                    const QDate date(year, m, d);
-                    cells += !date.isValid() || closed.contains(date) ? QLatin1Char('*') : QLatin1Char(' ');
-                    if (date.isValid() && !closed.contains(date)) openDays[yy] << date;
-                }
-                row << MonthLines::profileLine(cells);
+                const QString& line = lines.at(m - 1);
+                for (int d = 1; d <= 31; ++d)
+                    if (MonthLines::cell(line, d) != MonthLines::kClosed) openDays[yy] << QDate(year, m, d);
+                row << line;
             }
             profile.row(row);
         }
@@ -169,7 +136,6 @@ QString fill(const QString& folder, const Size& size) {
             employee.row({clock, surname, first, dept, 10.0 + random.bounded(100) / 10.0});
             mirror.row({clock, surname, first, dept});
             for (const QString& yy : yearsOf(size)) {
-                const int year = fourDigit(yy);
                 const QString key = clock + QLatin1Char('/') + yy;
                 entry.row({MonthLines::entitlementKey(clock, yy), key, yy, QVariant(), 187.5,
                            QStringLiteral("Holiday Entitlement")});
@@ -190,7 +156,6 @@ QString fill(const QString& folder, const Size& size) {
                                code == QLatin1String("S") ? QVariant(QStringLiteral("Self certified"))
                                                           : QVariant()});
                 }
-                Q_UNUSED(year);
             }
         }
     }

@@ -333,7 +333,7 @@ QList<Result> measure(const BenchData::Size& size, int runs) {
     // bradford: the summary's list of the whole workforce over a Bradford factor, in the 52
     // weeks to the middle of the last year
     Result bradford{QStringLiteral("bradford")};
-    const int lastYear = (MonthLines::century(years.last()) + years.last()).toInt();
+    const int lastYear = MonthLines::fullYear(years.last());
     summaryScreen->findChild<TextBox*>(QStringLiteral("txtEndDate"))
         ->setText(AppLocale::dateText(QDate(lastYear, 6, 30)));
     auto* listButton = summaryScreen->findChild<QPushButton*>(QStringLiteral("cmdList"));
@@ -366,7 +366,7 @@ QList<Result> measure(const BenchData::Size& size, int runs) {
     // wallchart: the wall chart's activation on June of the last year for one department
     // (as it opens for an office whose department filter names one); wallall: the same
     // for every employee
-    const QString wallYear = MonthLines::century(years.last()) + years.last();
+    const QString wallYear = QString::number(lastYear);
     Screen* wallScreen = openScreen(QStringLiteral("WallChart"), folder);
     auto* wallDepartment = wallScreen->findChild<QComboBox*>(QStringLiteral("cboDepartment"));
     wallScreen->findChild<TextBox*>(QStringLiteral("txtMonth"))->setText(QStringLiteral("06/") + wallYear);

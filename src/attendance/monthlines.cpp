@@ -72,6 +72,16 @@ QString century(const QString& yy) {
     return ok && value > 90 ? QStringLiteral("19") : QStringLiteral("20");
 }
 
+int fullYear(const QString& yy) {
+    const auto digit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
+    if (yy.size() != 2 || !digit(yy[0]) || !digit(yy[1])) return -1;
+    return (century(yy) + yy).toInt();
+}
+
+QString twoDigitYear(int year) {
+    return QStringLiteral("%1").arg(year % 100, 2, 10, QLatin1Char('0'));
+}
+
 QString entryKey(const QString& clockNo, const QString& yy, int month, int day) {
     return clockNo + QLatin1Char('/') + century(yy) + yy + QLatin1Char('/') + twoDigits(month) +
            QLatin1Char('/') + twoDigits(day);

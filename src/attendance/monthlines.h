@@ -39,6 +39,11 @@ QString blankLine();
 
 // "19" when the two-digit year is above 90, else "20".
 QString century(const QString& yy);
+// The four-digit year of a two-digit one ("07" is 2007, "95" is 1995); -1 for a text that
+// is not two digits.
+int fullYear(const QString& yy);
+// The two digits of a year (2007 is "07").
+QString twoDigitYear(int year);
 
 // Clock number "/" cc yy "/" mm "/" dd, the month and day written with two digits.
 QString entryKey(const QString& clockNo, const QString& yy, int month, int day);

@@ -16,7 +16,7 @@ YearFigures yearFigures(const Employee& employee, const QString& yy, const QStri
                         const QList<StoredEntry>& entries, const QStringList& sicknessCodes) {
     YearFigures f;
     f.yy = yy;
-    f.year = AbsenceReads::yearOf(yy);
+    f.year = MonthLines::fullYear(yy);
 
     // a profile line shorter than a whole line (none stored) is made whole with open
     // days, so that a code lands in its own day's cell
@@ -61,20 +61,18 @@ QList<YearFigures> employeeYears(Connection& db, const Employee& employee, const
     return years;
 }
 
+namespace {
+// The calendar of an employee over the years given (profiles and the code of each day),
+// read through ClockNoYear and YearID; profiles holds the profiles read so far.
 AbsenceRules::Calendar calendarOf(Connection& db, const Employee& employee, const QList<int>& years,
-                                  QMap<int, QStringList>* profileCache) {
+                                  QMap<int, QStringList>& profiles) {
     AbsenceRules::Calendar c;
     c.weekHours = employee.week;
     for (int year : years) {
-        const QString yy = AbsenceReads::yyOf(year);
-        QStringList profile;
-        if (profileCache && profileCache->contains(year)) {
-            profile = profileCache->value(year);
-        } else {
-            profile = AbsenceReads::profile(db, yy);
-            if (profileCache) profileCache->insert(year, profile);
-        }
-        if (profile.size() == 12) c.profiles.insert(year, profile);
+        const QString yy = MonthLines::twoDigitYear(year);
+        auto profile = profiles.constFind(year);
+        if (profile == profiles.constEnd()) profile = profiles.insert(year, AbsenceReads::profile(db, yy));
+        if (profile->size() == 12) c.profiles.insert(year, *profile);
         for (const StoredEntry& e : AbsenceReads::employeeYear(db, employee.clockNo, yy)) {
             const QDate date = AbsenceRules::entryDate(e.attendanceId);
             if (date.isValid() && date.year() == year && !e.code.trimmed().isEmpty())
@@ -83,6 +81,7 @@ AbsenceRules::Calendar calendarOf(Connection& db, const Employee& employee, cons
     }
     return c;
 }
+} // namespace
 
 QList<FactorRow> overThreshold(Connection& db, const QString& department, const AbsenceRules::Window& window,
                                const QStringList& sicknessCodes, qint64 threshold) {
@@ -93,7 +92,7 @@ QList<FactorRow> overThreshold(Connection& db, const QString& department, const 
     QList<FactorRow> rows;
     for (const Employee& e : AbsenceReads::employees(db, department)) {
         const AbsenceRules::Sickness s =
-            AbsenceRules::sickness(calendarOf(db, e, years, &profiles), sicknessCodes, window);
+            AbsenceRules::sickness(calendarOf(db, e, years, profiles), sicknessCodes, window);
         const qint64 b = AbsenceRules::bradford(s);
         if (b > threshold) rows.append({e, s, b});
     }
@@ -109,7 +108,7 @@ WallMonth wallMonth(Connection& db, const QString& department, int year, int mon
     w.month = month;
     w.days = QDate(year, month, 1).daysInMonth();
     w.off = QList<int>(w.days, 0);
-    const QStringList profile = AbsenceReads::profile(db, AbsenceReads::yyOf(year));
+    const QStringList profile = AbsenceReads::profile(db, MonthLines::twoDigitYear(year));
     const QString line = profile.size() == 12 ? profile.at(month - 1) : QString();
     QStringList blank;
     for (int d = 1; d <= w.days; ++d)

@@ -68,9 +68,4 @@ WallMonth wallMonth(Connection& db, const QString& department, int year, int mon
 QString wallHeaderLine(const WallMonth& month);
 QStringList wallLines(const WallMonth& month);
 
-// The calendar of an employee over the years given (profiles and the code of each day),
-// read through ClockNoYear and YearID.
-AbsenceRules::Calendar calendarOf(Connection& db, const AbsenceReads::Employee& employee,
-                                  const QList<int>& years, QMap<int, QStringList>* profileCache = nullptr);
-
 } // namespace AbsenceFigures

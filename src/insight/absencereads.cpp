@@ -113,39 +113,23 @@ QList<YearEntries> employeeYears(Connection& db, const QString& clockNo) {
     QList<YearEntries> years;
     while (q.step()) {
         const QString yy = text(q, 0).mid(clockNo.size() + 1);
-        if (yy.size() != 2 || !AppLocale::isNumeric(yy)) continue; // a key of no year
+        if (MonthLines::fullYear(yy) < 0) continue; // a key of no year
         if (years.isEmpty() || years.last().yy != yy) years.append({yy, {}});
         years.last().entries.append({text(q, 1), text(q, 2), text(q, 3)});
     }
-    std::stable_sort(years.begin(), years.end(),
-                     [](const YearEntries& a, const YearEntries& b) { return yearOf(a.yy) < yearOf(b.yy); });
+    std::stable_sort(years.begin(), years.end(), [](const YearEntries& a, const YearEntries& b) {
+        return MonthLines::fullYear(a.yy) < MonthLines::fullYear(b.yy);
+    });
     return years;
-}
-
-namespace {
-// The keys of a month run from "<clock>/<yyyy>/<mm>/" up to, not including, the same
-// text ending in "0", the character after "/": these are the two ends after the clock
-// number.
-QPair<QString, QString> monthKeyEnds(int year, int month) {
-    const QString from =
-        QStringLiteral("/%1/%2/").arg(year, 4, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0'));
-    return {from, from.left(from.size() - 1) + QLatin1Char('0')};
-}
-} // namespace
-
-QList<StoredEntry> employeeMonth(Connection& db, const QString& clockNo, int year, int month) {
-    db.beginRead();
-    const auto [from, to] = monthKeyEnds(year, month);
-    Query q(db, QStringLiteral("SELECT AttendanceID, LeaveCode, Time FROM Attendance "
-                               "WHERE AttendanceID >= ?1 AND AttendanceID < ?2 ORDER BY AttendanceID"));
-    q.bind(1, clockNo + from);
-    q.bind(2, clockNo + to);
-    return entries(q);
 }
 
 QList<MonthEntry> departmentMonth(Connection& db, const QString& department, int year, int month) {
     db.beginRead();
-    const auto [from, to] = monthKeyEnds(year, month);
+    // the keys of a month run from "<clock>/<yyyy>/<mm>/" up to, not including, the same
+    // text ending in "0", the character after "/"
+    const QString from =
+        QStringLiteral("/%1/%2/").arg(year, 4, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0'));
+    const QString to = from.left(from.size() - 1) + QLatin1Char('0');
     // the employees first (CROSS JOIN keeps that order), then for each the range of its
     // month in the AttendanceID index
     Query q(db, QStringLiteral("SELECT p.ClockNo, a.AttendanceID, a.LeaveCode "
@@ -159,14 +143,6 @@ QList<MonthEntry> departmentMonth(Connection& db, const QString& department, int
     while (q.step())
         list.append({text(q, 0), text(q, 1), text(q, 2)});
     return list;
-}
-
-QString yyOf(int year) {
-    return QStringLiteral("%1").arg(year % 100, 2, 10, QLatin1Char('0'));
-}
-
-int yearOf(const QString& yy) {
-    return (MonthLines::century(yy) + yy).toInt();
 }
 
 } // namespace AbsenceReads

@@ -46,8 +46,6 @@ struct YearEntries {
     QList<StoredEntry> entries;
 };
 QList<YearEntries> employeeYears(Connection& db, const QString& clockNo);
-// The entries of one month, "<clock>/<yyyy>/<mm>/" up to the end of its keys.
-QList<StoredEntry> employeeMonth(Connection& db, const QString& clockNo, int year, int month);
 // The entries of one month of every employee of the department (empty text or "ALL": of
 // every employee), each employee's through that month's range of AttendanceID, in one
 // statement: the employee's clock number, the entry's key and its code.
@@ -55,9 +53,5 @@ struct MonthEntry {
     QString clockNo, attendanceId, code;
 };
 QList<MonthEntry> departmentMonth(Connection& db, const QString& department, int year, int month);
-
-// The two-digit year of a four-digit one, and back (MonthLines::century).
-QString yyOf(int year);
-int yearOf(const QString& yy);
 
 } // namespace AbsenceReads

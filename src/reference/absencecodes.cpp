@@ -17,14 +17,18 @@ AbsenceCodes::AbsenceCodes(const QString& installDir) : ReferenceTableScreen(ins
     showSickness();
 }
 
+QString AbsenceCodes::currentCode() const {
+    return cursor()->eof() ? QString() : cursor()->text(QStringLiteral("Code"));
+}
+
 void AbsenceCodes::showSickness() {
-    const QString code = cursor()->eof() ? QString() : cursor()->text(QStringLiteral("Code"));
+    const QString code = currentCode();
     m_sickness->setEnabled(!code.isEmpty());
     m_sickness->setChecked(!code.isEmpty() && SicknessCodes::read(installDir()).contains(code));
 }
 
 void AbsenceCodes::sicknessClicked() {
-    const QString code = cursor()->eof() ? QString() : cursor()->text(QStringLiteral("Code"));
+    const QString code = currentCode();
     if (code.isEmpty()) return;
     QString error;
     if (!SicknessCodes::set(installDir(), code, m_sickness->isChecked(), &error)) {

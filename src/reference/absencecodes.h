@@ -15,6 +15,8 @@ public:
     static ReferenceTableLayout layout();
 
 private:
+    // The code shown; empty when there is none.
+    QString currentCode() const;
     void showSickness();
     void sicknessClicked();
 

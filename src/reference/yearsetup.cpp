@@ -1,20 +1,19 @@
 #include "reference/yearsetup.h"
 
 #include "attendance/monthlines.h"
-#include "widgets/binding.h"
-#include "widgets/cellfont.h"
-#include "widgets/columnruler.h"
-#include "store/cursor.h"
-#include "widgets/dialogs.h"
-#include "widgets/helplabel.h"
-#include "widgets/navigationbar.h"
-#include "widgets/textbox.h"
 #include "reference/daybox.h"
 #include "reference/referencerules.h"
 #include "reference/referencetablescreen.h"
 #include "settings/settings.h"
+#include "store/cursor.h"
+#include "widgets/binding.h"
+#include "widgets/cellfont.h"
+#include "widgets/columnruler.h"
+#include "widgets/dialogs.h"
+#include "widgets/helplabel.h"
+#include "widgets/navigationbar.h"
+#include "widgets/textbox.h"
 #include "yearend/bankholidays.h"
-#include "yearend/yearendrules.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -222,7 +221,7 @@ void YearSetup::regionChosen(int index) {
 }
 
 void YearSetup::closeHolidays() {
-    const int year = YearEndRules::fullYear(m_year->text());
+    const int year = MonthLines::fullYear(m_year->text());
     if (m_years->eof() || year < 0) {
         Dialogs::error(
             QStringLiteral("There is no year to set up. Please create the year with Add/Find first."));

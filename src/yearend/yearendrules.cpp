@@ -7,22 +7,10 @@
 
 namespace YearEndRules {
 
-namespace {
-bool twoDigits(const QString& yy) {
-    return yy.size() == 2 && yy[0].isDigit() && yy[1].isDigit() && yy[0].unicode() < 128 &&
-           yy[1].unicode() < 128;
-}
-} // namespace
-
-int fullYear(const QString& yy) {
-    if (!twoDigits(yy)) return -1;
-    return (MonthLines::century(yy) + yy).toInt();
-}
-
 QString nextYear(const QString& yy) {
     const int year = fullYear(yy);
     if (year < 0) return {};
-    const QString next = QStringLiteral("%1").arg((year + 1) % 100, 2, 10, QLatin1Char('0'));
+    const QString next = MonthLines::twoDigitYear(year + 1);
     return fullYear(next) == year + 1 ? next : QString();
 }
 

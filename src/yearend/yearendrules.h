@@ -24,7 +24,7 @@ using Week = std::array<double, 7>;
 
 // The four-digit year of a two-digit year as the keys write it (91-99: 1991-1999,
 // 00-90: 2000-2090); -1 when yy is not two digits.
-int fullYear(const QString& yy);
+using MonthLines::fullYear;
 // The two digits of the year after yy, or empty text when that year cannot be written
 // with two digits (after 90, 2090, comes 2091, which 91 cannot stand for).
 QString nextYear(const QString& yy);
