@@ -15,8 +15,8 @@ run=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-
 # the Debian package: dpkg-shlibdeps (dpkg-dev) and file for its dependencies, and the
 # validators of the desktop entry and the AppStream metainfo
 package=(dpkg-dev file desktop-file-utils appstream)
-# the tests and the fuzz targets
-test=(sqlite3 poppler-utils clang libclang-rt-14-dev)
+# the tests and the fuzz targets; lintian checks the Debian package where it is installed
+test=(sqlite3 poppler-utils clang libclang-rt-14-dev lintian)
 case "${1:-}" in
 --run) packages=("${run[@]}") ;;
 --package) packages=("${run[@]}" "${package[@]}") ;;

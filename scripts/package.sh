@@ -2,8 +2,9 @@
 # Builds the Debian package of Stavrel Personnel and prints the path of the .deb (the
 # build's own output goes to stderr): installs what is missing, builds in Release in
 # build-release and runs `cpack -G DEB` there. The package holds stavrel and stavrel-setup
-# in /usr/bin, the desktop entry, the icon and the AppStream metainfo; its dependencies
-# are computed by dpkg-shlibdeps, with qt6-wayland and the fonts added.
+# in /usr/bin with their manual pages, the desktop entry, the icon, the AppStream metainfo,
+# and the copyright file and changelog in /usr/share/doc/stavrel; its dependencies are
+# computed by dpkg-shlibdeps, with qt6-wayland and the fonts added.
 #
 # Install it:   sudo apt-get install ./build-release/stavrel_1.0_amd64.deb
 # Remove it:    sudo apt-get remove stavrel      (the installation folders stay)

@@ -21,6 +21,8 @@ const char kHelp[] = "Lays out an installation folder of Stavrel Personnel: both
 
 // stavrel-setup FOLDER [--demo]: lays out an installation folder; never overwrites.
 int main(int argc, char* argv[]) {
+    // the folder and the files laid out are the user's alone: they will hold personal data
+    CommandLine::keepNewFilesPrivate();
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
     QTextStream out(stdout);
@@ -48,5 +50,8 @@ int main(int argc, char* argv[]) {
     const bool ok = Setup::layOut(args.first(), demo, &report);
     for (const QString& line : report)
         out << line << '\n';
+    // a folder that was there already is closed to other users as well
+    const QString stillOpen = CommandLine::narrowFolder(args.first());
+    if (!stillOpen.isEmpty()) err << "stavrel-setup: " << stillOpen << '\n';
     return ok ? 0 : 1;
 }

@@ -64,8 +64,11 @@ bool layOut(const QString& folder, bool demo, QStringList* report) {
     }
     const int year = QDate::currentDate().year() % 100;
     const QString yy = QStringLiteral("%1").arg(year, 2, 10, QLatin1Char('0'));
-    ok &= writeIfMissing(Settings::path(folder, Settings::kPersonnelPos), {personnelDb}, report);
-    ok &= writeIfMissing(Settings::path(folder, Settings::kAttendancePos), {attendanceDb}, report);
+    // the path files name the folder's own files by their bare names, which are read
+    // relative to the installation folder: right however the folder was given (relative to
+    // where the setup ran, say) and in every code page, and still right when it moves
+    ok &= writeIfMissing(Settings::path(folder, Settings::kPersonnelPos), {Settings::kPersonnelDb}, report);
+    ok &= writeIfMissing(Settings::path(folder, Settings::kAttendancePos), {Settings::kAttendanceDb}, report);
     const QString currentEmployee = Settings::path(folder, Settings::kCurrentEmployee);
     const bool madeCurrentEmployee = !QFileInfo::exists(currentEmployee);
     ok &= writeIfMissing(currentEmployee, {QString()}, report);

@@ -1,7 +1,12 @@
 #include "app/commandline.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace CommandLine {
 
@@ -99,6 +104,41 @@ QString folderProblem(const QString& folder) {
         return problem +
                QStringLiteral("it cannot be made, as the folder %1 is not writable").arg(parentPath);
     return {};
+}
+
+void keepNewFilesPrivate() {
+    ::umask(S_IRWXG | S_IRWXO);
+}
+
+namespace {
+constexpr QFile::Permissions kOthers = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                       QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+
+// Narrows one file or folder; false when it stays open to others.
+bool narrow(const QFileInfo& entry) {
+    const QFile::Permissions permissions = QFile::permissions(entry.absoluteFilePath());
+    if (!(permissions & kOthers)) return true;
+    if (entry.ownerId() != ::geteuid()) return false;
+    return QFile::setPermissions(entry.absoluteFilePath(), permissions & ~kOthers);
+}
+} // namespace
+
+QString narrowFolder(const QString& folder) {
+    const QFileInfo root(folder);
+    if (!root.isDir()) return {};
+    // what is inside too, so that a file rewritten in place or copied keeps the narrow rights
+    QDirIterator walk(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                      QDirIterator::Subdirectories);
+    while (walk.hasNext()) {
+        const QFileInfo entry(walk.next());
+        if (!entry.isSymLink()) narrow(entry);
+    }
+    // a folder closed to others closes everything in it: only the folder itself is told
+    if (narrow(root)) return {};
+    return QStringLiteral("The installation folder %1 and the personal data in it can be read by other users "
+                          "of this computer. Its rights could not be narrowed to you alone: it belongs to "
+                          "another user, or its file system does not allow it.")
+        .arg(QDir::toNativeSeparators(root.absoluteFilePath()));
 }
 
 bool hasDesktopSession(const QString& display, const QString& waylandDisplay, const QString& qpaPlatform) {

@@ -37,6 +37,18 @@ QString usageText();
 // nearest existing parent a writable folder). Looks only: makes nothing.
 QString folderProblem(const QString& folder);
 
+// Makes every file and folder the process creates from now on its user's alone (files
+// 0600, folders 0700): the database files, their journals and copies, the settings files,
+// the exports and the Backups folders hold personal data. Called first thing by both
+// programs.
+void keepNewFilesPrivate();
+
+// Takes the rights of the group and of others off an existing installation folder and off
+// everything in it that the user owns (symbolic links are not followed), so that another
+// account on the computer cannot read the personal data in it. Empty when the folder is
+// the user's alone afterwards; otherwise what to tell the user, once.
+QString narrowFolder(const QString& folder);
+
 // Whether Qt has somewhere to show windows: an X display, a Wayland display, or a
 // platform named by QT_QPA_PLATFORM (offscreen, for example).
 bool hasDesktopSession(const QString& display, const QString& waylandDisplay, const QString& qpaPlatform);

@@ -26,6 +26,7 @@ QStringList argumentsAfterName(int argc, char* argv[]) {
 // before any window exists: --version and --help answer without a display, and a folder or
 // session that cannot be used is said in one line instead of ending in Qt's abort.
 int main(int argc, char* argv[]) {
+    CommandLine::keepNewFilesPrivate();
     QTextStream out(stdout);
     QTextStream err(stderr);
     const CommandLine::Options options = CommandLine::parse(
@@ -82,6 +83,13 @@ int main(int argc, char* argv[]) {
                 QStringLiteral("The installation folder %1 could not be laid out:\n%2").arg(folder, lines));
             return 1;
         }
+    }
+    // an existing folder made open to other users of the computer is closed to them
+    const QString stillOpen = CommandLine::narrowFolder(installDir);
+    if (!stillOpen.isEmpty()) {
+        err << "stavrel: " << stillOpen << '\n';
+        err.flush();
+        Dialogs::message(stillOpen, MsgButtons::Ok, MsgIcon::Exclamation);
     }
     PersonnelMenu menu(installDir);
     menu.show();

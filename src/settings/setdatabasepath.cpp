@@ -74,14 +74,15 @@ void SetDatabasePath::change(QLabel* pathLabel, const QString& fileName, const Q
     if (chosen.isEmpty()) return;
     // the settings file holds one line in the system's code page: a path it could not
     // give back unchanged would point every screen at a file that is not there
-    if (!Settings::fitsOneLine(chosen)) {
+    const QString line = Settings::databasePathLine(installDir(), chosen);
+    if (line.isEmpty()) {
         Dialogs::error(QStringLiteral("The path \"%1\" holds characters that %2 cannot keep. Choose a "
                                       "file whose folder and name use other characters.")
                            .arg(chosen, settingsFile));
         return;
     }
     QString error;
-    if (!Settings::writeLine(installDir(), settingsFile, chosen, &error)) {
+    if (!Settings::writeLine(installDir(), settingsFile, line, &error)) {
         Dialogs::error(QStringLiteral("The path could not be written to %1; it is as it was.\n\n%2")
                            .arg(settingsFile, error));
         return;

@@ -80,6 +80,16 @@ bool fitsOneLine(const QString& text) {
            fromWindows1252(toWindows1252(text)) == text;
 }
 
+QString databasePathLine(const QString& installDir, const QString& chosen) {
+    if (fitsOneLine(chosen)) return chosen;
+    const QString relative = QDir(QDir::cleanPath(QDir(installDir).absolutePath()))
+                                 .relativeFilePath(QDir::cleanPath(QFileInfo(chosen).absoluteFilePath()));
+    if (QDir::isAbsolutePath(relative) || relative == QLatin1String("..") ||
+        relative.startsWith(QLatin1String("../")) || !fitsOneLine(relative))
+        return {};
+    return relative;
+}
+
 QString departmentFilterText(const QString& line) {
     QString text = line;
     text.replace(QLatin1Char(' '), QLatin1Char('*'));

@@ -52,6 +52,12 @@ bool writeLines(const QString& installDir, const QString& file, const QStringLis
 // line end in it, and every character in the system's code page.
 bool fitsOneLine(const QString& text);
 
+// The line a path file (PersonnelPos.ini, AttendancePos.ini) holds for the database file
+// chosen: its full path where the settings file can hold that; else, for a file inside
+// the installation folder, its path relative to the folder (a folder named in letters
+// the code page lacks keeps its own files); else empty, as no line would name the file.
+QString databasePathLine(const QString& installDir, const QString& chosen);
+
 // The department filter text of a ThisDepartment.ini line: every space becomes "*", and
 // "*" goes before and after ("SALES OFFICE" gives "*SALES*OFFICE*", "ALL" gives "*ALL*").
 QString departmentFilterText(const QString& line);

@@ -1,5 +1,6 @@
 #include "app/commandline.h"
 #include "settings/settings.h"
+#include "setup.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -10,6 +11,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 using Action = CommandLine::Options::Action;
@@ -57,6 +61,59 @@ Run runProgram(const QString& program, const QStringList& args, const QProcessEn
     return run;
 }
 
+// Starts the program offscreen on the installation folder and ends it once done() holds
+// (or it has ended by itself). Whether it was still running then, and what it wrote to
+// stderr.
+struct Started {
+    bool running = false;
+    QString err;
+};
+
+Started startUntil(const QString& folder, const std::function<bool(const QString& err)>& done) {
+    QProcessEnvironment env = withoutDisplay();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QString::fromLatin1(CommandLine::kDataDirVariable), folder);
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(STAVREL_PROGRAM), QStringList{});
+    Started started;
+    if (!program.waitForStarted()) return started;
+    const auto finished = [&] {
+        started.err += QString::fromLocal8Bit(program.readAllStandardError());
+        return done(started.err) || program.state() == QProcess::NotRunning;
+    };
+    // the wait ends on what the program does; the time limit only keeps a broken build from
+    // hanging the run
+    for (int waited = 0; !finished() && waited < 60000; waited += 50)
+        QTest::qWait(50);
+    started.running = program.state() == QProcess::Running;
+    program.kill();
+    program.waitForFinished();
+    started.err += QString::fromLocal8Bit(program.readAllStandardError());
+    return started;
+}
+
+// The whole lines of the program's own in what it wrote to stderr (Qt adds notes of its own).
+QStringList saidLines(const QString& err) {
+    QStringList said;
+    for (const QString& line : err.split(QLatin1Char('\n')).mid(0, err.count(QLatin1Char('\n'))))
+        if (line.startsWith(QLatin1String("stavrel: "))) said << line;
+    return said;
+}
+
+bool laidOut(const QString& folder) {
+    for (const QString& file : kInstallFiles)
+        if (!QFileInfo::exists(Settings::path(folder, file))) return false;
+    return true;
+}
+
+// Whether the started program has come as far as its main window: its daily copy is made.
+bool showedTheMainWindow(const QString& folder) {
+    return !QDir(Settings::path(folder, QStringLiteral("Backups")))
+                .entryList({"Daily-*"}, QDir::Dirs)
+                .isEmpty();
+}
+
 bool matches(const QString& pattern, const QString& text) {
     return QRegularExpression(QRegularExpression::anchoredPattern(pattern),
                               QRegularExpression::DotMatchesEverythingOption)
@@ -83,6 +140,12 @@ private slots:
     void programsAnswerOnATerminal_data();
     void programsAnswerOnATerminal();
     void firstStartLaysOutAnEmptyFolder();
+    void pathFilesNameTheFolderOwnFiles_data();
+    void pathFilesNameTheFolderOwnFiles();
+    void setupLaysOutAFolderOfItsUserAlone_data();
+    void setupLaysOutAFolderOfItsUserAlone();
+    void startClosesAnOpenFolder();
+    void folderOfAnotherUserIsToldOnce();
 
 private:
     // A folder of fixtures: a plain file, a read-only folder and a writable one.
@@ -286,23 +349,9 @@ void TstCommandLine::programsAnswerOnATerminal() {
 // folder (not the demo office) and goes on to its main window.
 void TstCommandLine::firstStartLaysOutAnEmptyFolder() {
     const QString folder = m_dir.filePath(QStringLiteral("first/Stavrel"));
-    QProcessEnvironment env = withoutDisplay();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QString::fromLatin1(CommandLine::kDataDirVariable), folder);
-    QProcess program;
-    program.setProcessEnvironment(env);
-    program.start(QStringLiteral(STAVREL_PROGRAM), QStringList{});
-    QVERIFY(program.waitForStarted());
-    const auto laidOut = [&] {
-        for (const QString& file : kInstallFiles)
-            if (!QFileInfo::exists(Settings::path(folder, file))) return false;
-        return true;
-    };
     // the help text is the last file the setup writes, each file whole at once
-    QTRY_VERIFY_WITH_TIMEOUT(laidOut() || program.state() == QProcess::NotRunning, 60000);
-    QVERIFY2(program.state() == QProcess::Running, program.readAllStandardError().constData());
-    program.kill();
-    program.waitForFinished();
+    const Started started = startUntil(folder, [&](const QString&) { return laidOut(folder); });
+    QVERIFY2(started.running, qPrintable(started.err));
 
     const QString personnelDb = Settings::path(folder, Settings::kPersonnelDb);
     const QString attendanceDb = Settings::path(folder, Settings::kAttendanceDb);
@@ -311,6 +360,122 @@ void TstCommandLine::firstStartLaysOutAnEmptyFolder() {
     QCOMPARE(scalar(attendanceDb, QStringLiteral("SELECT COUNT(*) FROM Attendance")).toInt(), 0);
     QCOMPARE(Settings::readFirstLine(folder, Settings::kCurrentEmployee), QString());
     QCOMPARE(Settings::databasePath(folder, Settings::kPersonnelPos), personnelDb);
+}
+
+// Both programs name the new folder's database files by their bare names, read relative
+// to the folder: right for a folder given relative to where they ran, and for a folder
+// named in letters the settings files' code page lacks.
+void TstCommandLine::pathFilesNameTheFolderOwnFiles_data() {
+    QTest::addColumn<bool>("setup"); // the setup program, or the program's first start
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("relative"); // given relative to the working folder
+    const QString cyrillic = QString::fromUtf8("Отдел кадров");
+    QTest::newRow("setup, relative folder") << true << "office" << true;
+    QTest::newRow("setup, folder named in Cyrillic") << true << cyrillic << false;
+    QTest::newRow("first start, relative folder") << false << "office" << true;
+    QTest::newRow("first start, folder named in Cyrillic") << false << cyrillic << false;
+}
+
+void TstCommandLine::pathFilesNameTheFolderOwnFiles() {
+    QFETCH(bool, setup);
+    QFETCH(QString, folder);
+    QFETCH(bool, relative);
+    QTemporaryDir work;
+    const QString absolute = work.filePath(folder);
+    const QString given = relative ? folder : absolute;
+    if (setup) {
+        QProcess program;
+        program.setProcessEnvironment(withoutDisplay());
+        program.setWorkingDirectory(work.path());
+        program.start(QStringLiteral(STAVREL_SETUP_PROGRAM), {given});
+        QVERIFY(program.waitForFinished(60000));
+        QCOMPARE(program.exitCode(), 0);
+    } else {
+        const QString cwd = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(work.path()));
+        const Started started = startUntil(given, [&](const QString&) { return laidOut(absolute); });
+        QDir::setCurrent(cwd);
+        QVERIFY2(started.running, qPrintable(started.err));
+    }
+    QCOMPARE(TestSupport::fileBytes(Settings::path(absolute, Settings::kPersonnelPos)),
+             QByteArray("Personnel.mdb\r\n"));
+    QCOMPARE(TestSupport::fileBytes(Settings::path(absolute, Settings::kAttendancePos)),
+             QByteArray("Attendance.mdb\r\n"));
+    for (const QString& posFile : {Settings::kPersonnelPos, Settings::kAttendancePos}) {
+        const QString named = Settings::databasePath(absolute, posFile);
+        QVERIFY2(named.startsWith(absolute + QLatin1Char('/')) && QFileInfo(named).isFile(),
+                 qPrintable(named));
+    }
+}
+
+void TstCommandLine::setupLaysOutAFolderOfItsUserAlone_data() {
+    QTest::addColumn<bool>("demo");
+    QTest::addColumn<bool>("existing"); // a folder made before, open to others, with a file
+    QTest::newRow("new folder") << false << false;
+    QTest::newRow("new folder, demo office") << true << false;
+    QTest::newRow("folder made before") << false << true;
+}
+
+void TstCommandLine::setupLaysOutAFolderOfItsUserAlone() {
+    QFETCH(bool, demo);
+    QFETCH(bool, existing);
+    QTemporaryDir work;
+    const QString folder = work.filePath(QStringLiteral("office/Stavrel"));
+    if (existing) {
+        QVERIFY(QDir().mkpath(folder));
+        TestSupport::writeBytes(folder + QStringLiteral("/notes.txt"), "kept");
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+        QVERIFY(::chmod(QFile::encodeName(folder + QStringLiteral("/notes.txt")).constData(), 0644) == 0);
+    }
+    QStringList args{folder};
+    if (demo) args << QStringLiteral("--demo");
+    const Run run = runProgram(QStringLiteral(STAVREL_SETUP_PROGRAM), args, withoutDisplay());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QString());
+    QVERIFY(laidOut(folder));
+    QCOMPARE(TestSupport::notPrivate(folder), QStringList());
+}
+
+// An installation folder that another account on the computer can read, from an older
+// version or made by hand, is closed to others at the start, with everything in it.
+void TstCommandLine::startClosesAnOpenFolder() {
+    const QString folder = m_dir.filePath(QStringLiteral("open/Stavrel"));
+    QVERIFY(Setup::layOut(folder, false, nullptr));
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/Backups")));
+    TestSupport::writeBytes(folder + QStringLiteral("/Backups/Personnel-20200101-120000-000.mdb"), "copy");
+    for (const QString& entry : TestSupport::notPrivate(folder)) {
+        const QString path = entry.section(' ', 0, -2);
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), QFileInfo(path).isDir() ? 0755 : 0644) == 0);
+    }
+    QVERIFY(TestSupport::notPrivate(folder).size() > kInstallFiles.size());
+
+    const Started started = startUntil(folder, [&](const QString&) { return showedTheMainWindow(folder); });
+    QVERIFY2(started.running, qPrintable(started.err));
+    QCOMPARE(saidLines(started.err), QStringList());
+    QCOMPARE(TestSupport::notPrivate(folder), QStringList());
+}
+
+// A folder of another owner cannot be narrowed: the user is told once, at the start.
+void TstCommandLine::folderOfAnotherUserIsToldOnce() {
+    if (!isRoot()) QSKIP("only root can give a folder to another user");
+    const QString folder = m_dir.filePath(QStringLiteral("theirs/Stavrel"));
+    QVERIFY(Setup::layOut(folder, false, nullptr));
+    const QByteArray native = QFile::encodeName(folder);
+    QVERIFY(::chmod(native.constData(), 0755) == 0);
+    QVERIFY(::chown(native.constData(), 65534, 65534) == 0);
+
+    const QString told = QStringLiteral("stavrel: The installation folder %1 and the personal data in it can "
+                                        "be read by other users of this computer. Its rights could not be "
+                                        "narrowed to you alone: it belongs to another user, or its file "
+                                        "system does not allow it.")
+                             .arg(folder);
+    const Started started = startUntil(
+        folder, [&](const QString& err) { return !saidLines(err).isEmpty() || showedTheMainWindow(folder); });
+    // the message box waits for the user before the main window shows
+    QVERIFY2(started.running, qPrintable(started.err));
+    QCOMPARE(saidLines(started.err), QStringList{told});
+    QCOMPARE(TestSupport::fileMode(folder), 0755);
+    QCOMPARE(QFileInfo(folder).ownerId(), 65534u);
 }
 
 QTEST_MAIN(TstCommandLine)

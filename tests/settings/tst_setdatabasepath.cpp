@@ -1,10 +1,11 @@
 #include "app/personnelmenu.h"
-#include "widgets/dialogs.h"
-#include "widgets/screenregistry.h"
 #include "settings/setdatabasepath.h"
 #include "settings/settings.h"
+#include "setup.h"
 #include "store/schema.h"
 #include "testsupport.h"
+#include "widgets/dialogs.h"
+#include "widgets/screenregistry.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -40,6 +41,8 @@ private slots:
     void chosenFileReachesAScreenOpenedBefore();
     void pathTheSettingsCannotHoldIsRefused_data();
     void pathTheSettingsCannotHoldIsRefused();
+    void fileInAFolderNamedOutsideTheCodePageIsKeptRelative_data();
+    void fileInAFolderNamedOutsideTheCodePageIsKeptRelative();
     void unwritableSettingsFileIsReported();
     void relativePathsAreReadFromTheInstallationFolder_data();
     void relativePathsAreReadFromTheInstallationFolder();
@@ -76,7 +79,7 @@ void TstSetDatabasePath::cancelChangesNothing() {
     QVERIFY(screen);
     QCOMPARE(screen->windowTitle(), QStringLiteral("Set Database Path"));
     const QString shown = child<QLabel>(screen, label)->text();
-    QCOMPARE(shown, Settings::readFirstLine(install.dir(), settings));
+    QCOMPARE(shown, Settings::databasePath(install.dir(), settings));
     QVERIFY(!shown.isEmpty());
 
     Dialogs::queueFile(QString()); // Cancel
@@ -168,6 +171,47 @@ void TstSetDatabasePath::pathTheSettingsCannotHoldIsRefused() {
     QVERIFY(Dialogs::records().last().prompt.contains("AttendancePos.ini cannot keep"));
     QCOMPARE(fileBytes(install.path("AttendancePos.ini")), before);
     QCOMPARE(child<QLabel>(screen, "lblAttendancePath")->text(), shown);
+}
+
+// An installation folder named in letters the settings files cannot hold: a file inside it
+// is kept by its path relative to the folder, which they can.
+void TstSetDatabasePath::fileInAFolderNamedOutsideTheCodePageIsKeptRelative_data() {
+    QTest::addColumn<QString>("chosen"); // inside the installation folder
+    QTest::newRow("its own file") << "Attendance.mdb";
+    QTest::newRow("a file in a folder of its own") << "Copies/Attendance.mdb";
+}
+
+void TstSetDatabasePath::fileInAFolderNamedOutsideTheCodePageIsKeptRelative() {
+    QFETCH(QString, chosen);
+    QTemporaryDir temp;
+    const QString folder = temp.filePath(QString::fromUtf8("Отдел кадров"));
+    QVERIFY(Setup::layOut(folder, false, nullptr));
+    const QString file = folder + QLatin1Char('/') + chosen;
+    QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+    if (!QFileInfo::exists(file)) QVERIFY(QFile::copy(folder + "/Attendance.mdb", file));
+    exec(file, "INSERT INTO AbsenceCodes VALUES ('Q', 'Quarantine')");
+
+    PersonnelMenu menu(folder);
+    QVERIFY(showActive(&menu));
+    Screen* screen = openFromMenu(menu);
+    QVERIFY(screen);
+    auto* label = child<QLabel>(screen, "lblAttendancePath");
+    QCOMPARE(label->text(), folder + "/Attendance.mdb");
+    Dialogs::queueFile(file);
+    click(child<QPushButton>(screen, "cmdAttendance"));
+    QCOMPARE(Dialogs::records().size(), 1);
+    QCOMPARE(fileBytes(folder + "/AttendancePos.ini"), chosen.toLatin1() + "\r\n");
+    QCOMPARE(label->text(), file);
+    screen->close();
+
+    // the screens open that file
+    menuAction(&menu, "mnuAttendanceRecords")->trigger();
+    Screen* attendance = ScreenRegistry::find("Attendance");
+    QVERIFY(attendance && QTest::qWaitForWindowActive(attendance));
+    QCOMPARE(Dialogs::records().size(), 1);
+    const QString codes = items(child<QComboBox>(attendance, "lstCodes")).join('|');
+    QVERIFY2(codes.contains("Q"), qPrintable(codes));
+    attendance->close();
 }
 
 void TstSetDatabasePath::unwritableSettingsFileIsReported() {

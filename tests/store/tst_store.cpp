@@ -78,7 +78,7 @@ class TwoWrites : public Screen {
 public:
     explicit TwoWrites(const QString& dir) : Screen(dir), codes(new Cursor("AbsenceCodes", this)) {}
     void activate() override {
-        codes->setDatabaseName(Settings::readFirstLine(installDir(), Settings::kAttendancePos));
+        codes->setDatabaseName(Settings::databasePath(installDir(), Settings::kAttendancePos));
         codes->refresh();
         codes->setIndex("Code");
     }

@@ -10,11 +10,14 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 TestInstall::TestInstall(bool demo) : m_temp(std::make_unique<QTemporaryDir>()) {
     m_dir = m_temp->path() + QStringLiteral("/Stavrel");
@@ -160,6 +163,28 @@ QByteArray fileBytes(const QString& path) {
 void writeBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);
+}
+
+int fileMode(const QString& path) {
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return -1;
+    return int(st.st_mode & 07777);
+}
+
+QStringList notPrivate(const QString& folder) {
+    QStringList open;
+    const auto check = [&open](const QString& path) {
+        const QFileInfo info(path);
+        if (info.isSymLink()) return;
+        const int mode = fileMode(path);
+        if (mode != (info.isDir() ? 0700 : 0600)) open << QStringLiteral("%1 0%2").arg(path).arg(mode, 0, 8);
+    };
+    check(folder);
+    QDirIterator walk(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                      QDirIterator::Subdirectories);
+    while (walk.hasNext())
+        check(walk.next());
+    return open;
 }
 
 bool showActive(QWidget* window) {

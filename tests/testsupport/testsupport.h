@@ -54,6 +54,12 @@ void addEntitlement(const QString& attendanceDb, double hours, const QString& cl
 QByteArray fileBytes(const QString& path);
 void writeBytes(const QString& path, const QByteArray& bytes);
 
+// The rights of a file or folder as chmod writes them (0600, 0755 ...); -1 when missing.
+int fileMode(const QString& path);
+// The folder and everything under it that is not its owner's alone (a file 0600, a folder
+// 0700), each as "path 0644"; symbolic links are left out.
+QStringList notPrivate(const QString& folder);
+
 // Shows the widget and waits until it is the active window.
 bool showActive(QWidget* window);
 // Brings an open window back to the front and waits for its activation.

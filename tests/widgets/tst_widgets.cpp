@@ -49,7 +49,7 @@ public:
     }
     void activate() override {
         ++activations;
-        codes->setDatabaseName(Settings::readFirstLine(installDir(), Settings::kAttendancePos));
+        codes->setDatabaseName(Settings::databasePath(installDir(), Settings::kAttendancePos));
         codes->refresh();
         if (messageOnActivate) Dialogs::error("hello");
     }
