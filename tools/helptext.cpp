@@ -409,6 +409,14 @@ Closing weekends and bank holidays in one step
   twelve months, and so are the days a month does not have. Days already
   closed stay closed. The region is kept in BankHolidayRegion.ini.
 
+Importing bank holidays proclaimed later
+  One-off bank holidays are proclaimed a few months ahead. Save the
+  government's list from www.gov.uk/bank-holidays.json and press
+  "Import Bank Holidays...": a year the list holds for a region is
+  closed as published, and later years follow the rules. The lists are
+  kept in BankHolidays.json; the screen shows up to which year they run.
+  A file that is not such a list is refused and changes nothing.
+
 "Delete Year" removes the profile of the year shown, after you confirm
 with OK. The attendance entries of that year are kept.
 

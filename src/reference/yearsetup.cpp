@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QStandardPaths>
 
 namespace {
 constexpr int kRowLeft = 1440; // day box 0 and the first cell of every month line
@@ -138,6 +139,16 @@ YearSetup::YearSetup(const QString& installDir) : Screen(installDir) {
     placeTwips(closeHolidays, 6660, 4260, 2955, 375);
     onClick(closeHolidays, &YearSetup::closeHolidays);
 
+    // lists published after this version, for the one-off holidays of the coming years
+    auto* importHolidays = new QPushButton(QStringLiteral("Import Bank Holidays..."), this);
+    importHolidays->setObjectName(QStringLiteral("cmdImportHolidays"));
+    placeTwips(importHolidays, 6240, 105, 2160, 375);
+    onClick(importHolidays, &YearSetup::importHolidays);
+    m_knownTo = new QLabel(this);
+    m_knownTo->setObjectName(QStringLiteral("lblHolidaysKnown"));
+    m_knownTo->setWordWrap(true);
+    placeTwips(m_knownTo, 8460, 60, 1455, 480);
+
     auto* help = new HelpLabel(this, QStringLiteral("** Year Setup **"), this);
     placeTwips(help, 240, 4320, 495, 255);
 }
@@ -147,9 +158,9 @@ void YearSetup::activate() {
     // the years go in the order of their two digits
     m_years->setIndex(kYearIndex);
     m_years->moveLast();
-    const auto region =
-        BankHolidays::regionFromName(Settings::readFirstLine(installDir(), Settings::kBankHolidayRegion));
-    m_region->setCurrentIndex(int(region));
+    m_region->setCurrentIndex(int(BankHolidays::regionSetting(installDir())));
+    m_known = BankHolidays::readKnown(installDir());
+    showKnownTo();
 }
 
 void YearSetup::holidayClick(int index) {
@@ -218,6 +229,54 @@ void YearSetup::regionChosen(int index) {
                              BankHolidays::regionNames().value(index), &error))
         Dialogs::error(QStringLiteral("The region could not be kept in %1: %2")
                            .arg(Settings::kBankHolidayRegion, error));
+    showKnownTo();
+}
+
+BankHolidays::Region YearSetup::chosenRegion() const {
+    return BankHolidays::Region(qMax(0, m_region->currentIndex()));
+}
+
+void YearSetup::showKnownTo() {
+    const auto region = chosenRegion();
+    m_knownTo->setText(
+        QStringLiteral("Bank holidays known to %1").arg(BankHolidays::knownTo(region, m_known)));
+    m_knownTo->setToolTip(QStringLiteral("Later years of %1 follow the rules; import the government's list "
+                                         "for the holidays proclaimed since.")
+                              .arg(BankHolidays::regionName(region)));
+}
+
+void YearSetup::importHolidays() {
+    FileDialogRequest request;
+    request.initDir = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    request.filter = QStringLiteral("Bank holidays (*.json)|*.json");
+    request.title = QStringLiteral("Import Bank Holidays");
+    const QString path = Dialogs::openFile(request);
+    if (path.isEmpty()) return;
+    QString reason;
+    const auto done = BankHolidays::importFile(installDir(), path, &reason);
+    if (!done) {
+        Dialogs::error(
+            QStringLiteral("The bank holidays of \"%1\" were not imported; the known lists are as they "
+                           "were.\n\n%2")
+                .arg(path, reason));
+        return;
+    }
+    m_known = done->known;
+    showKnownTo();
+    QStringList listed;
+    for (int r = 0; r < BankHolidays::regionNames().size(); ++r) {
+        const auto& years = done->imported.of(BankHolidays::Region(r));
+        if (years.isEmpty()) continue;
+        const QString span = years.firstKey() == years.lastKey()
+                                 ? QString::number(years.firstKey())
+                                 : QStringLiteral("%1 to %2").arg(years.firstKey()).arg(years.lastKey());
+        listed << BankHolidays::regionNames()[r] + QStringLiteral(": ") + span;
+    }
+    Dialogs::message(
+        QStringLiteral("Bank holidays imported:\n%1\n\nPress \"Close Weekends & Holidays\" to close "
+                       "them in the year shown.")
+            .arg(listed.join(QLatin1Char('\n'))),
+        MsgButtons::Ok, MsgIcon::None, false, request.title);
 }
 
 void YearSetup::closeHolidays() {
@@ -230,9 +289,9 @@ void YearSetup::closeHolidays() {
     QStringList lines;
     for (const TextBox* line : std::as_const(m_months))
         lines << line->text();
-    const auto region = BankHolidays::Region(qMax(0, m_region->currentIndex()));
+    const auto region = chosenRegion();
     // stored as a Setup button stores its line: each line written as a change of the record
-    const QStringList closed = BankHolidays::closeWeekendsAndHolidays(lines, year, region);
+    const QStringList closed = BankHolidays::closeWeekendsAndHolidays(lines, year, region, m_known);
     for (int m = 0; m < 12; ++m)
         m_months[m]->setText(closed[m]);
 }

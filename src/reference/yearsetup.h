@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/screen.h"
+#include "yearend/bankholidays.h"
 
 #include <QVector>
 
@@ -8,6 +9,7 @@ class Cursor;
 class DayBox;
 class NavigationBar;
 class QComboBox;
+class QLabel;
 class QPushButton;
 class TextBox;
 
@@ -42,6 +44,12 @@ private:
     // twelve lines of the year shown, keeping the days already closed.
     void closeHolidays();
     void regionChosen(int index);
+    BankHolidays::Region chosenRegion() const;
+    // Reads a bank holiday list saved from the government's site into the lists the
+    // installation keeps, for the one-off holidays proclaimed after this version.
+    void importHolidays();
+    // Shows up to which year the known lists of the chosen region run.
+    void showKnownTo();
 
     Cursor* m_years;
     Cursor* m_yearsFind;
@@ -51,4 +59,6 @@ private:
     QVector<TextBox*> m_months;
     QVector<QPushButton*> m_setMonth;
     QComboBox* m_region;
+    QLabel* m_knownTo;
+    BankHolidays::Published m_known; // the imported lists, read at activation
 };

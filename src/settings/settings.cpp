@@ -67,6 +67,10 @@ QStringList takeProblems() {
     return std::exchange(problems(), {});
 }
 
+void noteProblem(const QString& problem) {
+    note(problem);
+}
+
 bool writeLine(const QString& installDir, const QString& file, const QString& line, QString* error) {
     return TextFile::writeLines(path(installDir, file), {line}, error);
 }

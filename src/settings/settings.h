@@ -43,6 +43,8 @@ QStringList readAllLines(const QString& installDir, const QString& file);
 QString databasePath(const QString& installDir, const QString& posFile);
 // The problems noted by reads since the last call, each once; the screens show them.
 QStringList takeProblems();
+// Notes a problem with a file read, for the screens to show with the others.
+void noteProblem(const QString& problem);
 // Replaces the file with one line ended by CR LF.
 bool writeLine(const QString& installDir, const QString& file, const QString& line, QString* error = nullptr);
 bool writeLines(const QString& installDir, const QString& file, const QStringList& lines,

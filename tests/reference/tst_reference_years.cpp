@@ -103,6 +103,12 @@ private slots:
     void boxesStandOverTheirCells();
     void weekendsAndHolidaysClosedInOneStep();
     void regionIsChosenAndRemembered();
+    void regionNamesIgnoreCase_data();
+    void regionNamesIgnoreCase();
+    void importedListWinsForItsYears();
+    void refusedImportChangesNothing_data();
+    void refusedImportChangesNothing();
+    void badKeptListIsToldAndRulesHold();
 };
 
 void TstReferenceYears::profileLineOfCells() {
@@ -439,12 +445,166 @@ void TstReferenceYears::regionIsChosenAndRemembered() {
     QCOMPARE(cellOf("August", 3), QChar('*'));
     QCOMPARE(cellOf("August", 31), QChar(' '));
     QCOMPARE(cellOf("November", 30), QChar('*'));
-    // a file of another text counts as England and Wales
+    // the one-off of Monday 15 June 2026, proclaimed for Scotland alone
+    QCOMPARE(cellOf("June", 15), QChar('*'));
+    QCOMPARE(cellOf("June", 16), QChar(' '));
+    // a file of another text counts as England and Wales, and the user is told
     TestSupport::writeBytes(install.path(Settings::kBankHolidayRegion), "Wales\r\n");
     s->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Dialogs::queueAnswer(MsgAnswer::Ok);
     s = open(install);
     QCOMPARE(child<QComboBox>(s, "lstRegion")->currentText(), QString("England and Wales"));
+    QCOMPARE(prompts().size(), 1);
+    QVERIFY(prompts()[0].contains("names the bank holiday region \"Wales\""));
+}
+
+// Names compare without regard to case; a name that is none of the three is told once a
+// run, not at every activation.
+void TstReferenceYears::regionNamesIgnoreCase_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("lower case") << QByteArray("scotland\r\n") << "Scotland";
+    QTest::newRow("upper case, blanks") << QByteArray(" NORTHERN IRELAND \r\n") << "Northern Ireland";
+    QTest::newRow("mixed") << QByteArray("England And Wales\r\n") << "England and Wales";
+    QTest::newRow("empty") << QByteArray("\r\n") << "England and Wales";
+    QTest::newRow("unknown") << QByteArray("Cornwall\r\n") << "England and Wales";
+}
+
+void TstReferenceYears::regionNamesIgnoreCase() {
+    QFETCH(QByteArray, line);
+    QFETCH(QString, shown);
+    TestInstall install;
+    const QString file = install.path(Settings::kBankHolidayRegion);
+    TestSupport::writeBytes(file, line);
+    const QStringList told = {"Error|The file \"" + file +
+                              "\" names the bank holiday region \"Cornwall\", which is none of England and "
+                              "Wales, Scotland and Northern Ireland. The bank holidays of England and Wales "
+                              "are used until a region is "
+                              "chosen in Year Setup."};
+    const bool unknown = QTest::currentDataTag() == QByteArray("unknown");
+    if (unknown) Dialogs::queueAnswer(MsgAnswer::Ok);
+    Screen* s = open(install);
+    QCOMPARE(child<QComboBox>(s, "lstRegion")->currentText(), shown);
+    QCOMPARE(prompts(), unknown ? told : QStringList());
+    // the next activation does not tell it again; the file is left as it was
+    s->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    s = open(install);
+    QCOMPARE(child<QComboBox>(s, "lstRegion")->currentText(), shown);
+    QCOMPARE(prompts(), unknown ? told : QStringList());
+    QCOMPARE(fileBytes(file), line);
+}
+
+namespace {
+// A list as the government publishes it: Scotland's 2028 with two substitute days and a
+// one-off, England and Wales with one day of 2028, Northern Ireland with none.
+const QString kPublished = QStringLiteral(STAVREL_FIXTURES "/bank-holidays.json");
+
+// The installation's own copy of that list.
+const QByteArray kKept =
+    R"({"england-and-wales":{"division":"england-and-wales","events":[)"
+    R"({"bunting":true,"date":"2028-01-03","notes":"Substitute day","title":"New Year’s Day"}]},)"
+    R"("scotland":{"division":"scotland","events":[)"
+    R"({"bunting":true,"date":"2028-01-03","notes":"Substitute day","title":"New Year’s Day"},)"
+    R"({"bunting":true,"date":"2028-01-04","notes":"Substitute day","title":"2nd January"},)"
+    R"({"bunting":true,"date":"2028-06-09","notes":"","title":"Extra bank holiday"}]}})";
+
+QString knownTo(Screen* s) {
+    return child<QLabel>(s, "lblHolidaysKnown")->text();
+}
+} // namespace
+
+void TstReferenceYears::importedListWinsForItsYears() {
+    TestInstall install;
+    insertYear(install, "28");
+    TestSupport::writeBytes(install.path(Settings::kBankHolidayRegion), "Scotland\r\n");
+    Screen* s = open(install);
+    QCOMPARE(knownTo(s), QString("Bank holidays known to 2027"));
+    Dialogs::queueFile(kPublished);
+    Dialogs::queueAnswer(MsgAnswer::Ok);
+    click(button(s, "cmdImportHolidays"));
+    QCOMPARE(prompts(),
+             (QStringList{"Import Bank Holidays|",
+                          "Import Bank Holidays|Bank holidays imported:\nEngland and Wales: 2028\n"
+                          "Scotland: 2028\n\nPress \"Close Weekends & Holidays\" to close them in the "
+                          "year shown."}));
+    QCOMPARE(fileBytes(install.path("BankHolidays.json")), kKept);
+    QCOMPARE(knownTo(s), QString("Bank holidays known to 2028"));
+    choose(child<QComboBox>(s, "lstRegion"), "Northern Ireland");
+    QCOMPARE(knownTo(s), QString("Bank holidays known to 2027"));
+    // the kept list is read at the next activation; Scotland's 2028 is the list's, not the rules'
+    s->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    TestSupport::writeBytes(install.path(Settings::kBankHolidayRegion), "Scotland\r\n");
+    s = open(install);
+    QCOMPARE(knownTo(s), QString("Bank holidays known to 2028"));
+    click(button(s, "cmdCloseHolidays"));
+    auto cellOf = [&](const QString& month, int day) {
+        return storedMonth(install, "28", month).toString().at(2 * day - 2);
+    };
+    QCOMPARE(cellOf("January", 3), QChar('*')); // substitute days of 1 and 2 January
+    QCOMPARE(cellOf("January", 4), QChar('*'));
+    QCOMPARE(cellOf("January", 5), QChar(' '));
+    QCOMPARE(cellOf("June", 9), QChar('*'));   // the one-off
+    QCOMPARE(cellOf("August", 7), QChar(' ')); // the rules' summer holiday, not on the list
+    QCOMPARE(cellOf("November", 30), QChar(' '));
+}
+
+// A file that is not a published list is refused with its reason; the kept list stays.
+void TstReferenceYears::refusedImportChangesNothing_data() {
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("empty") << QByteArray() << "The file is empty.";
+    QTest::newRow("a spreadsheet") << QByteArray("Date,Holiday\r\n2028-06-09,Extra\r\n")
+                                   << "The file is not in JSON format (illegal value at character 1).";
+    QTest::newRow("unknown division")
+        << QByteArray(R"({"wales": {"division": "wales", "events": []}})")
+        << R"(The file names the division "wales", which is none of "england-and-wales", "scotland" and )"
+           R"("northern-ireland".)";
+    QTest::newRow("huge") << QByteArray(BankHolidays::kMaxPublishedBytes * 3, '{')
+                          << "The file is larger than 1024 KB, far larger than a list of bank holidays.";
+}
+
+void TstReferenceYears::refusedImportChangesNothing() {
+    QFETCH(QByteArray, data);
+    QFETCH(QString, reason);
+    TestInstall install;
+    TestSupport::writeBytes(install.path("BankHolidays.json"), kKept);
+    const QString saved = install.path("bank-holidays.json");
+    TestSupport::writeBytes(saved, data);
+    TestSupport::writeBytes(install.path(Settings::kBankHolidayRegion), "Scotland\r\n");
+    Screen* s = open(install);
+    Dialogs::queueFile(saved);
+    Dialogs::queueAnswer(MsgAnswer::Ok);
+    click(button(s, "cmdImportHolidays"));
+    QCOMPARE(prompts(),
+             (QStringList{"Import Bank Holidays|", "Error|The bank holidays of \"" + saved +
+                                                       "\" were not imported; the known lists are as "
+                                                       "they were.\n\n" +
+                                                       reason}));
+    QCOMPARE(fileBytes(install.path("BankHolidays.json")), kKept);
+    QCOMPARE(knownTo(s), QString("Bank holidays known to 2028"));
+}
+
+// A kept list that cannot be read is told, and the rules close the year.
+void TstReferenceYears::badKeptListIsToldAndRulesHold() {
+    TestInstall install;
+    insertYear(install, "26");
+    const QString kept = install.path("BankHolidays.json");
+    TestSupport::writeBytes(kept, kKept.left(100));
+    TestSupport::writeBytes(install.path(Settings::kBankHolidayRegion), "Scotland\r\n");
+    Dialogs::queueAnswer(MsgAnswer::Ok);
+    Screen* s = open(install);
+    QCOMPARE(prompts(),
+             QStringList{"Error|The file \"" + kept +
+                         "\" does not hold bank holiday lists as published. The file is not in JSON "
+                         "format (unterminated string at character 101).\n\nThe bank holidays follow "
+                         "the rules alone until a list is imported again in Year Setup."});
+    QCOMPARE(knownTo(s), QString("Bank holidays known to 2027"));
+    click(button(s, "cmdCloseHolidays"));
+    QCOMPARE(storedMonth(install, "26", "June").toString().at(2 * 15 - 2), QChar('*'));
+    QCOMPARE(fileBytes(kept), kKept.left(100));
 }
 
 QTEST_MAIN(TstReferenceYears)

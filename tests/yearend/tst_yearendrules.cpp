@@ -1,6 +1,7 @@
 #include "yearend/bankholidays.h"
 #include "yearend/yearendrules.h"
 
+#include <QFile>
 #include <QTest>
 
 using BankHolidays::Region;
@@ -31,6 +32,10 @@ private slots:
     void substituteDaysAreNamed();
     void regionNames();
     void closingAYearKeepsClosedDays();
+    void malformedListsAreRefused_data();
+    void malformedListsAreRefused();
+    void publishedListWinsForItsYears();
+    void importedYearsReplaceKeptOnes();
 
     void yearsRollOver_data();
     void yearsRollOver();
@@ -69,7 +74,8 @@ void TstYearEndRules::publishedBankHolidays_data() {
     row(2023, sc, {"2/1", "3/1", "7/4", "1/5", "8/5", "29/5", "7/8", "30/11", "25/12", "26/12"});
     row(2024, sc, {"1/1", "2/1", "29/3", "6/5", "27/5", "5/8", "2/12", "25/12", "26/12"});
     row(2025, sc, {"1/1", "2/1", "18/4", "5/5", "26/5", "4/8", "1/12", "25/12", "26/12"});
-    row(2026, sc, {"1/1", "2/1", "3/4", "4/5", "25/5", "3/8", "30/11", "25/12", "28/12"});
+    // the one-off of 15 June 2026, proclaimed for Scotland alone
+    row(2026, sc, {"1/1", "2/1", "3/4", "4/5", "25/5", "15/6", "3/8", "30/11", "25/12", "28/12"});
     row(2027, sc, {"1/1", "4/1", "26/3", "3/5", "31/5", "2/8", "30/11", "27/12", "28/12"});
 
     row(2019, ni, {"1/1", "18/3", "19/4", "22/4", "6/5", "27/5", "12/7", "26/8", "25/12", "26/12"});
@@ -132,7 +138,12 @@ void TstYearEndRules::regionNames() {
     QCOMPARE(BankHolidays::regionFromName("Scotland"), Region::Scotland);
     QCOMPARE(BankHolidays::regionFromName("Northern Ireland "), Region::NorthernIreland);
     QCOMPARE(BankHolidays::regionFromName(""), Region::EnglandAndWales);
-    QCOMPARE(BankHolidays::regionFromName("scotland"), Region::EnglandAndWales);
+    // case and blanks do not count; any other name is none of the three
+    QCOMPARE(BankHolidays::regionFromName("scotland"), Region::Scotland);
+    QCOMPARE(BankHolidays::regionFromName(" NORTHERN  ireland"), Region::NorthernIreland);
+    QCOMPARE(BankHolidays::findRegion("england AND wales"), std::optional(Region::EnglandAndWales));
+    QVERIFY(!BankHolidays::findRegion("Wales"));
+    QCOMPARE(BankHolidays::regionFromName("Wales"), Region::EnglandAndWales);
 }
 
 void TstYearEndRules::closingAYearKeepsClosedDays() {
@@ -148,6 +159,123 @@ void TstYearEndRules::closingAYearKeepsClosedDays() {
     QCOMPARE(closed[1], QString("*| | | | | |*|*| | | | | |*|*| | | | | |*|*| | | | | |*|*|*|*"));
     for (const QString& line : closed)
         QCOMPARE(line.size(), 61);
+}
+
+// Files that are not the government's published lists, each refused with its reason.
+void TstYearEndRules::malformedListsAreRefused_data() {
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("reason");
+    const QString divisions = R"("england-and-wales", "scotland" and "northern-ireland")";
+    QTest::newRow("empty file") << QByteArray() << "The file is empty.";
+    QTest::newRow("blank lines") << QByteArray("\xEF\xBB\xBF \r\n\r\n") << "The file is empty.";
+    QTest::newRow("huge file") << QByteArray(BankHolidays::kMaxPublishedBytes + 1, ' ')
+                               << "The file is larger than 1024 KB, far larger than a list of bank holidays.";
+    QTest::newRow("web page") << QByteArray("<html><body>Bank holidays</body></html>")
+                              << "The file is not in JSON format (illegal value at character 1).";
+    QTest::newRow("cut short") << QByteArray(R"({"scotland": {"division": "scotland", "events": [)")
+                               << "The file is not in JSON format (unterminated array at character 49).";
+    QTest::newRow("array at the top")
+        << QByteArray(R"([{"division": "scotland", "events": []}])")
+        << "The file does not hold the published divisions: an object naming " + divisions + ".";
+    QTest::newRow("unknown division")
+        << QByteArray(R"({"wales": {"division": "wales", "events": []}})")
+        << R"(The file names the division "wales", which is none of )" + divisions + ".";
+    QTest::newRow("division of another name")
+        << QByteArray(R"({"scotland": {"division": "england-and-wales", "events": []}})")
+        << R"(The division "scotland" is not an object naming itself in its "division" member.)";
+    QTest::newRow("division missing events") << QByteArray(R"({"scotland": {"division": "scotland"}})")
+                                             << R"(The division "scotland" has no list of "events".)";
+    QTest::newRow("event without a date")
+        << QByteArray(R"({"scotland": {"division": "scotland", "events": [{"title": "2nd January"}]}})")
+        << R"(An event of "scotland" has no "date".)";
+    QTest::newRow("day that does not exist")
+        << QByteArray(R"({"scotland": {"division": "scotland", "events": [
+               {"title": "Extra day", "date": "2026-02-30", "notes": "", "bunting": true}]}})")
+        << R"(An event of "scotland" has the date "2026-02-30", which is not a day written YYYY-MM-DD.)";
+    QTest::newRow("date in another form")
+        << QByteArray(R"({"scotland": {"division": "scotland", "events": [
+               {"title": "Extra day", "date": "15/06/2026", "notes": "", "bunting": true}]}})")
+        << R"(An event of "scotland" has the date "15/06/2026", which is not a day written YYYY-MM-DD.)";
+    QTest::newRow("event without a title")
+        << QByteArray(R"({"scotland": {"division": "scotland", "events": [
+               {"date": "2026-06-15", "notes": "", "bunting": true}]}})")
+        << R"(The event of "scotland" on 2026-06-15 does not have a "title" with text, "notes" with text )"
+           R"(and a true or false "bunting".)";
+    QTest::newRow("no holidays at all")
+        << QByteArray(R"({"scotland": {"division": "scotland", "events": []}})")
+        << "The file lists no bank holidays.";
+}
+
+void TstYearEndRules::malformedListsAreRefused() {
+    QFETCH(QByteArray, data);
+    QFETCH(QString, reason);
+    QString told;
+    QVERIFY(!BankHolidays::parsePublished(data, &told));
+    QCOMPARE(told, reason);
+}
+
+namespace {
+// A list as the government publishes it: Scotland's 2028 with two substitute days (out of
+// date order) and a one-off, England and Wales with one day of 2028, Northern Ireland
+// with none.
+QByteArray published() {
+    QFile file(QStringLiteral(STAVREL_FIXTURES "/bank-holidays.json"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+} // namespace
+
+void TstYearEndRules::publishedListWinsForItsYears() {
+    QString reason;
+    const auto known = BankHolidays::parsePublished(published(), &reason);
+    QVERIFY2(known, qPrintable(reason));
+    // Scotland's 2028 is the list as published, in date order: the rules' other days of
+    // that year (Good Friday, St Andrew's Day ...) are not added
+    const QList<BankHolidays::Holiday> h = BankHolidays::holidays(2028, Region::Scotland, *known);
+    QCOMPARE(h.size(), 3);
+    QCOMPARE(h[0].date, QDate(2028, 1, 3));
+    QCOMPARE(h[0].name, QString("New Year’s Day (substitute day)"));
+    QCOMPARE(h[2].date, QDate(2028, 6, 9));
+    QCOMPARE(h[2].name, QString("Extra bank holiday"));
+    // a year or a region the list does not hold goes by the rules
+    QCOMPARE(BankHolidays::dates(2027, Region::Scotland, *known),
+             BankHolidays::dates(2027, Region::Scotland));
+    QCOMPARE(BankHolidays::dates(2028, Region::NorthernIreland, *known),
+             BankHolidays::dates(2028, Region::NorthernIreland));
+    QCOMPARE(BankHolidays::dates(2028, Region::EnglandAndWales, *known), QList<QDate>{QDate(2028, 1, 3)});
+    QCOMPARE(BankHolidays::knownTo(Region::Scotland, *known), 2028);
+    QCOMPARE(BankHolidays::knownTo(Region::NorthernIreland, *known), BankHolidays::kRulesCheckedTo);
+    // the closed lines of the year follow the list too
+    const QStringList closed = BankHolidays::closeWeekendsAndHolidays({}, 2028, Region::Scotland, *known);
+    QCOMPARE(closed[0].left(12), QString("*|*|*|*| | |")); // Saturday 1 ... Tuesday 4 January
+    QCOMPARE(closed[5].mid(2 * 9 - 2, 1), QString("*"));   // Friday 9 June
+    QCOMPARE(closed[3].mid(2 * 14 - 2, 1), QString(" "));  // Good Friday 14 April: not on the list
+}
+
+void TstYearEndRules::importedYearsReplaceKeptOnes() {
+    QString reason;
+    const auto kept = BankHolidays::parsePublished(published(), &reason);
+    const auto imported = BankHolidays::parsePublished(R"({"scotland": {"division": "scotland", "events": [
+        {"title": "Extra bank holiday", "date": "2028-06-16", "notes": "", "bunting": true},
+        {"title": "New Year's Day", "date": "2029-01-01", "notes": "", "bunting": true}]}})",
+                                                       &reason);
+    QVERIFY2(kept && imported, qPrintable(reason));
+    const BankHolidays::Published both = BankHolidays::merged(*kept, *imported);
+    // Scotland's 2028 is the new list's; England and Wales keeps its 2028
+    QCOMPARE(BankHolidays::dates(2028, Region::Scotland, both), QList<QDate>{QDate(2028, 6, 16)});
+    QCOMPARE(BankHolidays::dates(2029, Region::Scotland, both), QList<QDate>{QDate(2029, 1, 1)});
+    QCOMPARE(BankHolidays::dates(2028, Region::EnglandAndWales, both), QList<QDate>{QDate(2028, 1, 3)});
+    // kept in the published format, each division's days in date order, and read back the same
+    const QByteArray expected =
+        R"({"england-and-wales":{"division":"england-and-wales","events":[)"
+        R"({"bunting":true,"date":"2028-01-03","notes":"Substitute day","title":"New Year’s Day"}]},)"
+        R"("scotland":{"division":"scotland","events":[)"
+        R"({"bunting":true,"date":"2028-06-16","notes":"","title":"Extra bank holiday"},)"
+        R"({"bunting":true,"date":"2029-01-01","notes":"","title":"New Year's Day"}]}})";
+    const QByteArray json = BankHolidays::publishedJson(both);
+    QCOMPARE(json, expected);
+    const auto again = BankHolidays::parsePublished(json, &reason);
+    QVERIFY(again);
+    QCOMPARE(BankHolidays::publishedJson(*again), json);
 }
 
 void TstYearEndRules::yearsRollOver_data() {
