@@ -10,8 +10,18 @@
 //                                                      amendments in turn (round r gives
 //                                                      r + OFFSET hours), each reported on
 //                                                      standard output when stored
+//   stavrel-drive FOLDER restore COPY                  the copy of that name in the Backups
+//                                                      folder restored
+//   stavrel-drive FOLDER start                         the start alone (a restore left
+//                                                      midway taken to its end)
+//
+// Every start first takes a restore left midway to its end, as the program does. With
+// STAVREL_KILL_AT_STEP=N the program kills itself (SIGKILL) just before the N-th step of a
+// restore that changes a file or a name or makes them lasting.
 
+#include "app/restorebackup.h"
 #include "app/screens.h"
+#include "store/dailycopies.h"
 #include "openscreen.h"
 #include "widgets/cellfont.h"
 #include "widgets/dialogs.h"
@@ -22,9 +32,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -76,7 +90,30 @@ int main(int argc, char** argv) {
         }
     });
 
-    if (action == QLatin1String("amend") && args.size() == 6) {
+    if (const int killAt = qEnvironmentVariableIntValue("STAVREL_KILL_AT_STEP"); killAt > 0)
+        DailyCopies::setFaultHook([killAt, steps = 0](const QString&, const QString&) mutable {
+            if (++steps == killAt) std::raise(SIGKILL);
+            return QString();
+        });
+    RestoreBackup::finishInterrupted(folder);
+
+    if (action == QLatin1String("start") && args.size() == 2) {
+        // the start alone
+    } else if (action == QLatin1String("restore") && args.size() == 3) {
+        Screen* screen = openScreen(QStringLiteral("RestoreBackup"), folder);
+        // the list shows the copies in this order
+        const QList<DailyCopies::CopyName> copies =
+            DailyCopies::restorable(QDir(folder).filePath(QStringLiteral("Backups")),
+                                    Settings::databasePath(folder, Settings::kPersonnelPos),
+                                    Settings::databasePath(folder, Settings::kAttendancePos));
+        const auto chosen = std::find_if(copies.begin(), copies.end(),
+                                         [&](const DailyCopies::CopyName& copy) { return copy.name == args[2]; });
+        if (chosen == copies.end()) return fail(QStringLiteral("no copy %1").arg(args[2]));
+        get<QListWidget>(screen, "lstBackups")->setCurrentRow(int(chosen - copies.begin()));
+        Dialogs::queueAnswer(MsgAnswer::Yes);
+        Dialogs::queueAnswer(MsgAnswer::Ok);
+        press(screen, "cmdRestore");
+    } else if (action == QLatin1String("amend") && args.size() == 6) {
         Settings::writeLine(folder, Settings::kCurrentEmployee, args[2]);
         Settings::writeLine(folder, Settings::kThisYear, args[3]);
         amend(openScreen(QStringLiteral("Attendance"), folder), args[4], args[5]);

@@ -1,5 +1,6 @@
 #include "app/commandline.h"
 #include "app/personnelmenu.h"
+#include "app/restorebackup.h"
 #include "app/screens.h"
 #include "setup.h"
 #include "widgets/cellfont.h"
@@ -91,6 +92,8 @@ int main(int argc, char* argv[]) {
         err.flush();
         Dialogs::message(stillOpen, MsgButtons::Ok, MsgIcon::Exclamation);
     }
+    // a restore that stopped midway is finished or undone before any screen opens the files
+    RestoreBackup::finishInterrupted(installDir);
     PersonnelMenu menu(installDir);
     menu.show();
     return QApplication::exec();

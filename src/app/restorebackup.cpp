@@ -15,11 +15,6 @@
 #include <QPointer>
 #include <QPushButton>
 
-namespace {
-constexpr int kFolderRole = Qt::UserRole;
-constexpr int kStampRole = Qt::UserRole + 1;
-} // namespace
-
 const QString RestoreBackup::kCaption = QStringLiteral("Restore Backup");
 
 RestoreBackup::RestoreBackup(const QString& installDir) : Screen(installDir) {
@@ -67,50 +62,75 @@ void RestoreBackup::activate() {
 
 void RestoreBackup::fillList() {
     m_list->clear();
+    m_copies.clear();
     const QString folder = backupsFolder();
-    for (const DailyCopies::CopyName& copy : DailyCopies::newestFirst(DailyCopies::folderNames(folder))) {
+    for (const DailyCopies::CopyName& copy :
+         DailyCopies::restorable(folder, Settings::databasePath(installDir(), Settings::kPersonnelPos),
+                                 Settings::databasePath(installDir(), Settings::kAttendancePos))) {
         const QString path = QDir(folder).filePath(copy.name);
         DailyCopies::Contents contents = m_read.value(path);
         if (!contents.readable) {
-            contents = DailyCopies::readContents(path);
+            contents = DailyCopies::readContents(DailyCopies::filesOf(copy, folder));
             if (contents.readable) m_read.insert(path, contents);
         }
-        auto* item = new QListWidgetItem(DailyCopies::lineText(copy, contents), m_list);
-        item->setData(kFolderRole, path);
-        item->setData(kStampRole, DailyCopies::stampText(copy));
+        new QListWidgetItem(DailyCopies::lineText(copy, contents), m_list);
+        m_copies << copy;
     }
     m_restore->setEnabled(false);
 }
 
 void RestoreBackup::restoreChosen() {
-    const QList<QListWidgetItem*> chosen = m_list->selectedItems();
-    if (chosen.isEmpty()) return;
-    const QString copy = chosen.first()->data(kFolderRole).toString();
-    const QString stamp = chosen.first()->data(kStampRole).toString();
+    const int row = m_list->currentRow();
+    if (m_list->selectedItems().isEmpty() || row < 0 || row >= m_copies.size()) return;
+    const DailyCopies::CopyName copy = m_copies[row];
+    const DailyCopies::CopyFiles files = DailyCopies::filesOf(copy, backupsFolder());
     const QString personnel = Settings::databasePath(installDir(), Settings::kPersonnelPos);
     const QString attendance = Settings::databasePath(installDir(), Settings::kAttendancePos);
+    // each path on a line of its own, so that a long one is never broken inside a name
+    QStringList replaced;
+    if (!files.personnel.isEmpty()) replaced << personnel;
+    if (!files.attendance.isEmpty()) replaced << attendance;
+    const QString paths = replaced.join(QLatin1Char('\n'));
+    const QString stamp = DailyCopies::stampText(copy);
+    const QString which =
+        copy.kind == DailyCopies::Kind::BeforeRepair
+            ? QStringLiteral("the copy of %1 taken before a repair on %2").arg(copy.file, stamp)
+            : QStringLiteral("the copy of %1").arg(stamp);
+    const QString these =
+        replaced.size() == 1 ? QStringLiteral("this database file") : QStringLiteral("these database files");
     const MsgAnswer answer = Dialogs::message(
-        QStringLiteral("Put the copy of %1 in place of the database files %2 and %3?\n\nThe files "
-                       "as they are now are copied into the Backups folder first, and every "
-                       "other open screen is closed.")
-            .arg(stamp, personnel, attendance),
+        QStringLiteral(
+            "Put %1 in place of %2?\n\n%3\n\nThe files as they are now are copied into the Backups "
+            "folder first, and every other open screen is closed.")
+            .arg(which, these, paths),
         MsgButtons::YesNo, MsgIcon::Exclamation, true, kCaption);
     if (answer != MsgAnswer::Yes) return;
     if (!closeOtherScreens()) return;
     QString safetyCopy, error;
     const bool restored =
-        DailyCopies::restore(copy, personnel, attendance, backupsFolder(), &safetyCopy, &error);
+        DailyCopies::restore(files, personnel, attendance, backupsFolder(), &safetyCopy, &error);
     fillList(); // the copy of the files as they were is listed now
     if (!restored) {
         Dialogs::error(error);
         return;
     }
+    QString done = which;
+    done[0] = done[0].toUpper();
     Dialogs::message(
-        QStringLiteral("The copy of %1 is now in place of the database files %2 and %3. The files "
-                       "as they were are kept in the Backups folder as \"%4\": restoring that copy "
-                       "undoes this restore.")
-            .arg(stamp, personnel, attendance, QFileInfo(safetyCopy).fileName()),
+        QStringLiteral("%1 is now in place of %2:\n\n%3\n\nThe files as they were are kept in the "
+                       "Backups folder as \"%4\": restoring that copy undoes this restore.")
+            .arg(done, these, paths, QFileInfo(safetyCopy).fileName()),
         MsgButtons::Ok, MsgIcon::None, false, kCaption);
+}
+
+void RestoreBackup::finishInterrupted(const QString& installDir) {
+    QString message;
+    const bool finished =
+        DailyCopies::finishInterruptedRestore(QDir(installDir).filePath(SafetyCopies::kFolder), &message);
+    if (!finished)
+        Dialogs::error(message);
+    else if (!message.isEmpty())
+        Dialogs::message(message, MsgButtons::Ok, MsgIcon::Exclamation, false, kCaption);
 }
 
 // Closes every open screen but this one and the main window. Closing stores a screen's

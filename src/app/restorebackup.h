@@ -9,7 +9,8 @@ class QListWidget;
 class QPushButton;
 
 // Lists the copies of the database files in the Backups folder, newest first, each with
-// its date and time and what it holds, and puts the chosen one in place of both files.
+// its date and time and what it holds (the repair's copies of one file among them), and
+// puts the chosen one in place of the files it copies.
 // Before it does, it closes every other open screen, which stores their pending records
 // and lets go of the files; they read the restored files when opened again.
 class RestoreBackup : public Screen {
@@ -18,6 +19,10 @@ public:
     static const QString kCaption;
 
     explicit RestoreBackup(const QString& installDir);
+
+    // Takes a restore that the program left midway when it stopped to its end, and says
+    // so; run at the start, before any screen opens the database files.
+    static void finishInterrupted(const QString& installDir);
 
 protected:
     void activate() override;
@@ -32,4 +37,5 @@ private:
     QPushButton* m_restore;
     // a copy never changes once made: what it holds is read once
     QHash<QString, DailyCopies::Contents> m_read;
+    QList<DailyCopies::CopyName> m_copies; // the copy of each line of the list
 };

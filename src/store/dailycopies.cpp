@@ -1,8 +1,11 @@
 #include "store/dailycopies.h"
 
 #include "core/applocale.h"
+#include "store/database.h"
 #include "store/maintenance.h"
+#include "store/restorejournal.h"
 #include "store/safetycopies.h"
+#include "store/schema.h"
 #include "store/sqlitehandle.h"
 
 #include <QCoreApplication>
@@ -21,6 +24,7 @@
 #include <filesystem>
 #include <system_error>
 #include <tuple>
+#include <vector>
 
 namespace DailyCopies {
 
@@ -33,16 +37,6 @@ const QString kStampFormat = QStringLiteral("yyyyMMdd-hhmmss");
 std::function<QDateTime()>& clock() {
     static std::function<QDateTime()> own;
     return own;
-}
-
-std::function<QString(const QString&, const QString&)>& faultHook() {
-    static std::function<QString(const QString&, const QString&)> hook;
-    return hook;
-}
-
-// The reason a test gives for failing this step; empty text lets it run.
-QString fault(const QString& step, const QString& target) {
-    return faultHook() ? faultHook()(step, target) : QString();
 }
 
 QString prefixOf(Kind kind) {
@@ -143,16 +137,6 @@ bool renameOver(const QString& from, const QString& to, QString* why) {
     return false;
 }
 
-// A second name for the file, in the same folder: the file itself, not a copy of it.
-bool linkAs(const QString& file, const QString& name, QString* why) {
-    std::error_code code;
-    std::filesystem::create_hard_link(QFile::encodeName(file).toStdString(),
-                                      QFile::encodeName(name).toStdString(), code);
-    if (!code) return true;
-    *why = QString::fromLocal8Bit(code.message());
-    return false;
-}
-
 // Makes the names given in the folder lasting, as the files' contents are.
 void syncFolder(const QString& folder) {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
@@ -190,6 +174,40 @@ bool soundCopy(const QString& path, QString* why) {
     if (!verdict.isEmpty() && verdict.first() == QLatin1String("ok")) return true;
     *why = verdict.isEmpty() ? engineMessage(db.get()) : verdict.first();
     return false;
+}
+
+// Why the file is no database file of this program of the kind: it lacks a table or named
+// index that the program needs, as its screens find when they open it. Empty text when it
+// is one.
+QString notOfThisProgram(const QString& path, Schema::File kind) {
+    try {
+        const std::shared_ptr<Connection> connection = Store::connection(path);
+        for (const QString& table : Schema::tables(kind))
+            connection->table(table);
+        for (const Schema::Index& index : Schema::indexes(kind))
+            connection->indexColumn(index.name, index.table);
+    } catch (const StoreError& e) {
+        return e.message();
+    }
+    return {};
+}
+
+// A file of a copy: where it is, the live file it copies, and what the list counts of it.
+struct CopyFile {
+    QString path;
+    QString name; // kPersonnelFile or kAttendanceFile
+    Schema::File kind;
+    QString table;
+};
+
+QList<CopyFile> filesIn(const CopyFiles& copy) {
+    QList<CopyFile> files;
+    if (!copy.personnel.isEmpty())
+        files.append({copy.personnel, kPersonnelFile, Schema::File::Personnel, QStringLiteral("Personnel")});
+    if (!copy.attendance.isEmpty())
+        files.append(
+            {copy.attendance, kAttendanceFile, Schema::File::Attendance, QStringLiteral("Attendance")});
+    return files;
 }
 
 } // namespace
@@ -303,30 +321,70 @@ bool makeDailyIfDue(const QString& personnelDb, const QString& attendanceDb, con
     return !made->isEmpty();
 }
 
-Contents readContents(const QString& copyFolder) {
+QList<CopyName> repairCopies(const QStringList& fileNames, const QString& personnelDb,
+                             const QString& attendanceDb) {
+    QList<CopyName> copies;
+    for (const QString& name : fileNames)
+        for (const auto& [live, file] :
+             {std::pair{personnelDb, kPersonnelFile}, std::pair{attendanceDb, kAttendanceFile}}) {
+            const QDateTime when = live.isEmpty() ? QDateTime() : SafetyCopies::copyTime(live, name);
+            if (!when.isValid()) continue;
+            copies.append({name, Kind::BeforeRepair, when, 1, file});
+            break;
+        }
+    return copies;
+}
+
+QList<CopyName> restorable(const QString& backupsFolder, const QString& personnelDb,
+                           const QString& attendanceDb) {
+    QList<CopyName> copies = newestFirst(folderNames(backupsFolder));
+    copies << repairCopies(QDir(backupsFolder).entryList(QDir::Files, QDir::Name), personnelDb, attendanceDb);
+    std::stable_sort(copies.begin(), copies.end(),
+                     [](const CopyName& a, const CopyName& b) { return olderFirst(b, a); });
+    return copies;
+}
+
+CopyFiles filesOf(const CopyName& copy, const QString& backupsFolder) {
+    const QString path = QDir(backupsFolder).filePath(copy.name);
+    if (copy.kind != Kind::BeforeRepair)
+        return {QDir(path).filePath(kPersonnelFile), QDir(path).filePath(kAttendanceFile)};
+    return copy.file == kPersonnelFile ? CopyFiles{path, {}} : CopyFiles{{}, path};
+}
+
+Contents readContents(const CopyFiles& copy) {
     Contents contents;
-    const std::array<std::tuple<QString, QString, qint64*>, 2> files{
-        std::tuple{kPersonnelFile, QStringLiteral("Personnel"), &contents.employees},
-        std::tuple{kAttendanceFile, QStringLiteral("Attendance"), &contents.entries}};
-    for (const auto& [file, table, count] : files) {
+    for (const CopyFile& file : filesIn(copy)) {
         QString message;
-        const Sqlite::Db db = openCopy(QDir(copyFolder).filePath(file), &message);
+        const Sqlite::Db db = openCopy(file.path, &message);
         if (!db && message.isEmpty()) {
-            contents.problem = QStringLiteral("%1 is missing").arg(file);
+            contents.problem = QStringLiteral("%1 is missing").arg(file.name);
             return contents;
         }
         int rc = SQLITE_OK;
         if (db) {
-            const Sqlite::Statement counting =
-                Sqlite::prepare(db.get(), QStringLiteral("SELECT count(*) FROM ") + table, &message, &rc);
-            if (rc == SQLITE_OK && sqlite3_step(counting.get()) == SQLITE_ROW) {
-                *count = sqlite3_column_int64(counting.get(), 0);
-                continue;
+            const Sqlite::Statement reading = Sqlite::prepare(
+                db.get(), QStringLiteral("SELECT count(*) FROM sqlite_master"), &message, &rc);
+            if (rc == SQLITE_OK && sqlite3_step(reading.get()) != SQLITE_ROW) {
+                message = engineMessage(db.get());
+                rc = SQLITE_ERROR;
             }
-            if (rc == SQLITE_OK) message = engineMessage(db.get());
         }
-        contents.problem = QStringLiteral("%1: %2").arg(file, message);
-        return contents;
+        if (!db || rc != SQLITE_OK) {
+            contents.problem = QStringLiteral("%1: %2").arg(file.name, message);
+            return contents;
+        }
+        // the copy's own name in the list says which copy it is: the file's name is enough
+        contents.problem = notOfThisProgram(file.path, file.kind).replace(file.path, file.name);
+        if (!contents.problem.isEmpty()) return contents;
+        const Sqlite::Statement counting =
+            Sqlite::prepare(db.get(), QStringLiteral("SELECT count(*) FROM ") + file.table, &message, &rc);
+        if (rc != SQLITE_OK || sqlite3_step(counting.get()) != SQLITE_ROW) {
+            contents.problem =
+                QStringLiteral("%1: %2").arg(file.name, rc == SQLITE_OK ? engineMessage(db.get()) : message);
+            return contents;
+        }
+        (file.kind == Schema::File::Personnel ? contents.employees : contents.entries) =
+            sqlite3_column_int64(counting.get(), 0);
     }
     contents.readable = true;
     return contents;
@@ -339,20 +397,27 @@ QString stampText(const CopyName& copy) {
 
 QString lineText(const CopyName& copy, const Contents& contents) {
     const QString stamp = stampText(copy);
+    const QLocale locale = AppLocale::locale();
+    const auto counted = [&locale](qint64 count, const QString& one, const QString& many) {
+        return locale.toString(count) + QLatin1Char(' ') + (count == 1 ? one : many);
+    };
+    const QString employees =
+        counted(contents.employees, QStringLiteral("employee"), QStringLiteral("employees"));
+    const QString entries =
+        counted(contents.entries, QStringLiteral("attendance entry"), QStringLiteral("attendance entries"));
+    if (copy.kind == Kind::BeforeRepair) {
+        const QString what = QStringLiteral("%1  Before a repair: %2").arg(stamp, copy.file);
+        if (!contents.readable) return QStringLiteral("%1: cannot be read (%2)").arg(what, contents.problem);
+        return QStringLiteral("%1, %2").arg(what, copy.file == kPersonnelFile ? employees : entries);
+    }
     const QString kind =
         copy.kind == Kind::Daily ? QStringLiteral("Daily copy") : QStringLiteral("Before a restore");
     if (!contents.readable)
         return QStringLiteral("%1  %2: cannot be read (%3)").arg(stamp, kind, contents.problem);
-    const QLocale locale = AppLocale::locale();
-    return QStringLiteral("%1  %2: %3 %4, %5 %6")
-        .arg(stamp, kind, locale.toString(contents.employees),
-             contents.employees == 1 ? QStringLiteral("employee") : QStringLiteral("employees"),
-             locale.toString(contents.entries),
-             contents.entries == 1 ? QStringLiteral("attendance entry")
-                                   : QStringLiteral("attendance entries"));
+    return QStringLiteral("%1  %2: %3, %4").arg(stamp, kind, employees, entries);
 }
 
-bool restore(const QString& copyFolder, const QString& personnelDb, const QString& attendanceDb,
+bool restore(const CopyFiles& copy, const QString& personnelDb, const QString& attendanceDb,
              const QString& backupsFolder, QString* safetyCopy, QString* error) {
     safetyCopy->clear();
     const auto nothing = [error](const QString& why) {
@@ -360,16 +425,16 @@ bool restore(const QString& copyFolder, const QString& personnelDb, const QStrin
         return false;
     };
     struct File {
-        QString live, source, temp, kept;
+        CopyFile copied;
+        QString live;
         Sqlite::Db lock;
     };
-    std::array<File, 2> files{File{personnelDb, QDir(copyFolder).filePath(kPersonnelFile), {}, {}, {}},
-                              File{attendanceDb, QDir(copyFolder).filePath(kAttendanceFile), {}, {}, {}}};
-    for (File& f : files) {
+    std::vector<File> files;
+    for (const CopyFile& copied : filesIn(copy))
+        files.push_back({copied, copied.kind == Schema::File::Personnel ? personnelDb : attendanceDb, {}});
+    if (files.empty()) return nothing(QStringLiteral("The copy holds no database file."));
+    for (const File& f : files)
         if (f.live.isEmpty()) return nothing(QStringLiteral("No database file is named in the settings."));
-        f.temp = f.live + QStringLiteral(".restoring");
-        f.kept = f.live + QStringLiteral(".before-restore");
-    }
     const QString personnelFile = QFileInfo(personnelDb).canonicalFilePath();
     if (!personnelFile.isEmpty() && personnelFile == QFileInfo(attendanceDb).canonicalFilePath())
         return nothing(QStringLiteral("Both database paths name the file \"%1\".").arg(personnelDb));
@@ -377,95 +442,69 @@ bool restore(const QString& copyFolder, const QString& personnelDb, const QStrin
     for (const File& f : files)
         if (const QString refusal = Maintenance::inUseRefusal(f.live); !refusal.isEmpty())
             return nothing(refusal);
+    // a restore that an earlier run left midway is taken to its end first
     QString why;
-    for (const File& f : files)
-        if (!soundCopy(f.source, &why))
-            return nothing(QStringLiteral("The copy \"%1\" cannot be used: %2").arg(f.source, why));
+    if (!finishInterruptedRestore(backupsFolder, &why) && !why.isEmpty()) return nothing(why);
+    for (const File& f : files) {
+        if (!soundCopy(f.copied.path, &why))
+            return nothing(QStringLiteral("The copy \"%1\" cannot be used: %2").arg(f.copied.path, why));
+        if (const QString foreign = notOfThisProgram(f.copied.path, f.copied.kind); !foreign.isEmpty())
+            return nothing(QStringLiteral("The copy \"%1\" cannot be used: %2").arg(f.copied.path, foreign));
+    }
 
     // no other program writes to the files until they are replaced: each is held with the
     // engine's write lock, which also puts right a file that a program left half-written
+    QList<RestoreJournal::Replacement> replacements;
     for (File& f : files) {
         f.lock = openLive(f.live, &why);
         if (!f.lock) return nothing(why);
+        // a file that may not be written is not replaced either; as root, the engine writes
+        // to any file, so its permissions decide
+        const auto writable = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+        if (sqlite3_db_readonly(f.lock.get(), "main") == 1 || !(QFile::permissions(f.live) & writable))
+            return nothing(Maintenance::readOnlyRefusal(f.live, QStringLiteral("restored")));
         if (sqlite3_exec(f.lock.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
             return nothing(
                 QStringLiteral("The database file \"%1\" could not be held against other programs' "
                                "writes: %2")
                     .arg(f.live, engineMessage(f.lock.get())));
+        // a path that is a link: the file it names is replaced, in its own folder
+        replacements.append({f.copied.path, QFileInfo(f.live).canonicalFilePath()});
     }
     // the files as they are, first, so that the restore can itself be undone
     *safetyCopy = make(Kind::BeforeRestore, personnelDb, attendanceDb, backupsFolder, &why);
     if (safetyCopy->isEmpty())
         return nothing(QStringLiteral("The files in place could not be copied first: %1").arg(why));
+    switch (RestoreJournal::replace(replacements, backupsFolder, &why)) {
+    case RestoreJournal::Result::Done:
+        return true;
+    case RestoreJournal::Result::AsBefore:
+        return nothing(why);
+    case RestoreJournal::Result::Unfinished:
+        break;
+    }
+    *error = QStringLiteral("The copy was restored in part only: %1 Both files as they were are in \"%2\".")
+                 .arg(why, *safetyCopy);
+    return false;
+}
 
-    const auto removeBeside = [&files](bool kept) {
-        for (const File& f : files) {
-            QFile::remove(f.temp);
-            if (kept) QFile::remove(f.kept);
-        }
-    };
-    // each file of the copy whole beside its live file; each live file under a second name,
-    // to be put back should the second one not be replaced
-    for (const File& f : files) {
-        why = fault(QStringLiteral("copy"), f.temp);
-        if (why.isEmpty()) SafetyCopies::copyFile(f.source, f.temp, &why);
-        if (!why.isEmpty()) {
-            removeBeside(true);
-            return nothing(
-                QStringLiteral("The copy could not be written beside \"%1\": %2").arg(f.live, why));
-        }
-    }
-    for (const File& f : files) {
-        QFile::remove(f.kept); // left by a restore that stopped midway
-        why = fault(QStringLiteral("keep"), f.kept);
-        // where the folder allows no second name, a copy of the safety copy just made
-        if (why.isEmpty() && !linkAs(f.live, f.kept, &why)) {
-            why.clear();
-            SafetyCopies::copyFile(QDir(*safetyCopy).filePath(QFileInfo(f.source).fileName()), f.kept, &why);
-        }
-        if (!why.isEmpty()) {
-            removeBeside(true);
-            return nothing(QStringLiteral("\"%1\" could not be kept beside it: %2").arg(f.live, why));
-        }
-    }
-    const File& first = files[0];
-    const File& second = files[1];
-    why = fault(QStringLiteral("rename"), first.live);
-    if (!why.isEmpty() || !renameOver(first.temp, first.live, &why)) {
-        removeBeside(true);
-        return nothing(QStringLiteral("\"%1\" could not be replaced: %2").arg(first.live, why));
-    }
-    why = fault(QStringLiteral("rename"), second.live);
-    if (!why.isEmpty() || !renameOver(second.temp, second.live, &why)) {
-        QString back = fault(QStringLiteral("put back"), first.live);
-        if (back.isEmpty() && renameOver(first.kept, first.live, &back)) {
-            removeBeside(true);
-            syncFolder(QFileInfo(first.live).absolutePath());
-            return nothing(
-                QStringLiteral("\"%1\" could not be replaced: %2. \"%3\", replaced already, has been "
-                               "put back.")
-                    .arg(second.live, why, first.live));
-        }
-        removeBeside(false);
-        QFile::remove(second.kept);
-        *error = QStringLiteral(
-                     "The copy was restored in part only: \"%1\" could not be replaced (%2), and \"%3\", "
-                     "replaced already, could not be put back (%4). \"%3\" as it was is kept as \"%5\"; "
-                     "both files as they were are in \"%6\".")
-                     .arg(second.live, why, first.live, back, first.kept, *safetyCopy);
-        return false;
-    }
-    for (const File& f : files)
-        syncFolder(QFileInfo(f.live).absolutePath());
-    // the files as they were go once nothing holds them any more
-    for (File& f : files)
-        f.lock.reset();
-    removeBeside(true);
+bool finishInterruptedRestore(const QString& backupsFolder, QString* message) {
+    message->clear();
+    RestoreJournal::Outcome outcome = RestoreJournal::Outcome::None;
+    if (!RestoreJournal::recover(backupsFolder, &outcome, message)) return false;
+    const QString stopped = QStringLiteral("A restore of the database files was left midway when the program "
+                                           "stopped. ");
+    if (outcome == RestoreJournal::Outcome::Undone)
+        *message =
+            stopped + QStringLiteral("It has been undone: the database files are as they were before it.");
+    else if (outcome == RestoreJournal::Outcome::Finished)
+        *message =
+            stopped + QStringLiteral("It has been finished: the copy is in place of the database files.");
     return true;
 }
 
 void setFaultHook(std::function<QString(const QString& step, const QString& target)> hook) {
-    faultHook() = std::move(hook);
+    RestoreJournal::setFaultHook(std::move(hook));
 }
 
 } // namespace DailyCopies

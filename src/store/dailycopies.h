@@ -20,7 +20,9 @@
 // same folder are never touched.
 namespace DailyCopies {
 
-enum class Kind { Daily, BeforeRestore };
+// BeforeRepair: a repair's copy of one file, "Personnel-20261213-034512-123.mdb" beside
+// the copy folders (see SafetyCopies), listed for restore with the others.
+enum class Kind { Daily, BeforeRestore, BeforeRepair };
 
 inline constexpr int kKept = 14;
 // The names of the two files inside a copy.
@@ -33,6 +35,14 @@ struct CopyName {
     Kind kind = Kind::Daily;
     QDateTime when;
     int serial = 1; // a second copy of one kind within the same second is "-2", and so on
+    QString file;   // a repair's copy: the file it is a copy of (kPersonnelFile or kAttendanceFile)
+};
+
+// The files of a copy that a restore puts in place of the live files; empty text for a
+// file the copy does not hold (a repair's copy holds one).
+struct CopyFiles {
+    QString personnel;
+    QString attendance;
 };
 
 // "Daily-20261213-074512" for a daily copy made on 13 December 2026 at 07:45:12;
@@ -66,34 +76,52 @@ QString make(Kind kind, const QString& personnelDb, const QString& attendanceDb,
 bool makeDailyIfDue(const QString& personnelDb, const QString& attendanceDb, const QString& backupsFolder,
                     QString* made, QString* error);
 
+// The repair's copies of the two live files among the names of the Backups folder's files.
+QList<CopyName> repairCopies(const QStringList& fileNames, const QString& personnelDb,
+                             const QString& attendanceDb);
+// Every copy in the Backups folder that can be restored, newest first: the copies of both
+// files and the repair's copies of one.
+QList<CopyName> restorable(const QString& backupsFolder, const QString& personnelDb,
+                           const QString& attendanceDb);
+CopyFiles filesOf(const CopyName& copy, const QString& backupsFolder);
+
 // What a copy holds, read without writing to it.
 struct Contents {
     bool readable = false;
     qint64 employees = 0;
     qint64 entries = 0; // the records of the attendance table
-    QString problem;    // why it cannot be read
+    QString problem;    // why it cannot be read, or why it is no copy of this program's files
 };
-Contents readContents(const QString& copyFolder);
+// Each file is checked as the program checks a database file it opens: the tables and
+// named indexes of its kind.
+Contents readContents(const CopyFiles& copy);
 
 // When a copy was made, as its line in the restore list begins: "13/12/2026 07:45:12".
 QString stampText(const CopyName& copy);
 
 // A copy's line in the restore list: "13/12/2026 07:45:12  Daily copy: 12 employees, 340
-// attendance entries", or "... Daily copy: cannot be read (why)".
+// attendance entries", "13/12/2026 03:45:12  Before a repair: Personnel.mdb, 12 employees",
+// or "... Daily copy: cannot be read (why)".
 QString lineText(const CopyName& copy, const Contents& contents);
 
-// Puts the copy in copyFolder in place of both database files. The copy must be sound; no
-// connection of this program may hold either file. Both files are held locked against other
-// programs' writes throughout; a BeforeRestore copy of them is taken first (its folder goes
-// to safetyCopy); each file of the copy is then written whole beside its live file and
-// renamed over it. Both files or neither: when the second file cannot be replaced, the first
-// is put back as it was. False, with error set, when nothing was restored.
-bool restore(const QString& copyFolder, const QString& personnelDb, const QString& attendanceDb,
+// Puts the files of the copy in place of the live files they copy, in one step that either
+// completes or is undone, also should the program stop midway (see RestoreJournal). A live
+// path that is a link is restored into the file it names; a read-only file, a file that a
+// screen of this program holds open or a copy that is not sound or not this program's is
+// refused before anything is written. The live files are held locked against other
+// programs' writes throughout, and a BeforeRestore copy of both is taken first (its folder
+// goes to safetyCopy). False, with error set, when nothing was restored.
+bool restore(const CopyFiles& copy, const QString& personnelDb, const QString& attendanceDb,
              const QString& backupsFolder, QString* safetyCopy, QString* error);
 
+// Takes a restore that the program left midway when it stopped to its end, before any
+// screen opens the files. message gets what the user is told (empty when there was none);
+// false when it could not be done.
+bool finishInterruptedRestore(const QString& backupsFolder, QString* message);
+
 // Tests: called before each step of a restore that writes beside or over a live file,
-// with the step ("copy", "keep" or "rename") and the file it writes. Text given back fails
-// the step as a failed write would, with that text as the system's reason.
+// with the step and the file it writes (see RestoreJournal::setFaultHook). Text given back
+// fails the step as a failed write would, with that text as the system's reason.
 void setFaultHook(std::function<QString(const QString& step, const QString& target)> hook);
 
 } // namespace DailyCopies

@@ -166,20 +166,6 @@ QList<qint64> readableRowids(sqlite3* db, const QString& table, const QStringLis
     return sorted;
 }
 
-struct IndexStatement {
-    QString sql, name, table;
-};
-
-QList<IndexStatement> indexStatements(Schema::File kind) {
-    static const QRegularExpression pattern(QStringLiteral("^CREATE (UNIQUE )?INDEX (\\w+) ON (\\w+)"));
-    QList<IndexStatement> out;
-    for (const QString& sql : Schema::statements(kind)) {
-        const auto match = pattern.match(sql);
-        if (match.hasMatch()) out.append({sql, match.captured(2), match.captured(3)});
-    }
-    return out;
-}
-
 // Which of the system's two files the damaged one is, told by its own tables, so that a
 // path that names the other file (both settings pointing at one file) loses no table;
 // the caller's kind when the file names none of them.
@@ -198,15 +184,14 @@ QList<EngineError> rebuild(sqlite3* damaged, Schema::File kind, const QString& t
     int rc = SQLITE_OK;
     const Sqlite::Db fresh = Sqlite::open(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &message, &rc);
     if (!fresh) return {{rc & 0xff, message}};
-    const QList<IndexStatement> indexes = indexStatements(kind);
+    const QList<Schema::Index> indexes = Schema::indexes(kind);
     if (execute(fresh.get(), "BEGIN") != SQLITE_OK)
         return {errorOf(fresh.get(), sqlite3_errcode(fresh.get()))};
-    QStringList tables;
+    const QStringList tables = Schema::tables(kind);
     for (const QString& sql : Schema::statements(kind)) {
         if (!sql.startsWith(QLatin1String("CREATE TABLE"))) continue;
         if (execute(fresh.get(), sql.toUtf8().constData()) != SQLITE_OK)
             return {errorOf(fresh.get(), sqlite3_errcode(fresh.get()))};
-        tables << sql.section(QLatin1Char(' '), 2, 2);
     }
     for (const QString& table : std::as_const(tables)) {
         const QStringList have = columnsOf(damaged, table);
@@ -215,7 +200,7 @@ QList<EngineError> rebuild(sqlite3* damaged, Schema::File kind, const QString& t
             if (have.contains(column, Qt::CaseInsensitive)) columns << quoted(column);
         if (columns.isEmpty()) continue; // the damaged file has no such table left
         QStringList tableIndexes;
-        for (const IndexStatement& index : indexes)
+        for (const Schema::Index& index : indexes)
             if (index.table == table) tableIndexes << index.name;
         Sqlite::Statement read = Sqlite::prepare(damaged,
                                                  QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1")
@@ -248,7 +233,7 @@ QList<EngineError> rebuild(sqlite3* damaged, Schema::File kind, const QString& t
             sqlite3_reset(read.get());
         }
     }
-    for (const IndexStatement& index : indexes) {
+    for (const Schema::Index& index : indexes) {
         if (execute(fresh.get(), index.sql.toUtf8().constData()) == SQLITE_OK) continue;
         // two records that share a unique key: keep them both, with a plain index
         QString plain = index.sql;
@@ -313,6 +298,10 @@ QString inUseRefusal(const QString& path) {
         .arg(path);
 }
 
+QString readOnlyRefusal(const QString& path, const QString& deed) {
+    return QStringLiteral("The database file \"%1\" is read-only, so it cannot be %2.").arg(path, deed);
+}
+
 QList<EngineError> repairDatabase(const QString& path, Schema::File kind, const QString& backupsFolder,
                                   RepairReport* report) {
     RepairReport own;
@@ -322,9 +311,7 @@ QList<EngineError> repairDatabase(const QString& path, Schema::File kind, const 
     Sqlite::Db db;
     if (auto errors = openExisting(path, SQLITE_OPEN_READWRITE, db); !errors.isEmpty()) return errors;
     if (sqlite3_db_readonly(db.get(), "main") == 1)
-        return {
-            {SQLITE_READONLY,
-             QStringLiteral("The database file \"%1\" is read-only, so it cannot be repaired.").arg(path)}};
+        return {{SQLITE_READONLY, readOnlyRefusal(path, QStringLiteral("repaired"))}};
     // the write lock keeps other programs from writing while the file is copied and read
     if (execute(db.get(), "BEGIN IMMEDIATE") != SQLITE_OK)
         return {errorOf(db.get(), sqlite3_errcode(db.get()))};

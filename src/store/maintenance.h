@@ -18,6 +18,9 @@ struct EngineError {
 // holds it open. Empty text when none does (or no path is given).
 QString inUseRefusal(const QString& path);
 
+// Why a read-only file may not be repaired or replaced: deed says what ("repaired").
+QString readOnlyRefusal(const QString& path, const QString& deed);
+
 // Repairs the file in place. The file is held locked against other programs' writes
 // throughout, and a dated safety copy of it goes into backupsFolder first. A file that
 // passes the integrity check is left as it was. A file that fails is rebuilt with the

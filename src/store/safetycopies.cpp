@@ -19,7 +19,7 @@ QString suffixPart(const QFileInfo& live) {
 QRegularExpression copyPattern(const QString& liveFile) {
     const QFileInfo live(liveFile);
     return QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(live.completeBaseName()) +
-                              QStringLiteral("-\\d{8}-\\d{6}-\\d{3}") +
+                              QStringLiteral("-(\\d{8}-\\d{6}-\\d{3})") +
                               QRegularExpression::escape(suffixPart(live)) + QLatin1Char('$'));
 }
 
@@ -60,6 +60,12 @@ QString copyName(const QString& liveFile, const QDateTime& when) {
     const QFileInfo live(liveFile);
     return live.completeBaseName() + QLatin1Char('-') + when.toString(QStringLiteral("yyyyMMdd-hhmmss-zzz")) +
            suffixPart(live);
+}
+
+QDateTime copyTime(const QString& liveFile, const QString& name) {
+    const auto match = copyPattern(liveFile).match(name);
+    return match.hasMatch() ? QDateTime::fromString(match.captured(1), QStringLiteral("yyyyMMdd-hhmmss-zzz"))
+                            : QDateTime();
 }
 
 QString make(const QString& liveFile, const QString& folder, QString* error) {

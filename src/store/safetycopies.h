@@ -15,6 +15,9 @@ inline const QString kFolder = QStringLiteral("Backups");
 // 13 December 2026 at 03:45:12.123 becomes "Personnel-20261213-034512-123.mdb".
 QString copyName(const QString& liveFile, const QDateTime& when);
 
+// When the copy of the file named name was made; invalid when name is no copy of it.
+QDateTime copyTime(const QString& liveFile, const QString& name);
+
 // Copies the file byte for byte into folder (made when missing) under a dated name,
 // then deletes that file's oldest copies beyond the newest ten. Returns the copy's path,
 // or empty text with error set; a failed copy leaves no partial file.

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <sqlite3.h>
 
@@ -49,6 +50,23 @@ QStringList statements(File file) {
         QStringLiteral("CREATE UNIQUE INDEX YearID ON Years (YearID)"),
         QStringLiteral("CREATE UNIQUE INDEX ClockNo ON Personnel (ClockNo)"),
     };
+}
+
+QStringList tables(File file) {
+    QStringList out;
+    for (const QString& sql : statements(file))
+        if (sql.startsWith(QLatin1String("CREATE TABLE "))) out << sql.section(QLatin1Char(' '), 2, 2);
+    return out;
+}
+
+QList<Index> indexes(File file) {
+    static const QRegularExpression pattern(QStringLiteral("^CREATE (UNIQUE )?INDEX (\\w+) ON (\\w+)"));
+    QList<Index> out;
+    for (const QString& sql : statements(file)) {
+        const auto match = pattern.match(sql);
+        if (match.hasMatch()) out.append({match.captured(2), match.captured(3), sql});
+    }
+    return out;
 }
 
 bool createDatabase(const QString& path, File file, QString* error) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +13,13 @@ enum class File { Personnel, Attendance };
 
 // The CREATE statements of one file, tables first, then their named indexes.
 QStringList statements(File file);
+
+// The tables of one file, and its named indexes with the table each is on.
+struct Index {
+    QString name, table, sql;
+};
+QStringList tables(File file);
+QList<Index> indexes(File file);
 
 // Creates a new database file with every table and index. Fails (returns false with
 // error set) when the file exists already.

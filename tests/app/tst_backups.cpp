@@ -1,5 +1,7 @@
 #include "app/personnelmenu.h"
+#include "app/restorebackup.h"
 #include "store/dailycopies.h"
+#include "store/restorejournal.h"
 #include "testsupport.h"
 #include "widgets/dialogs.h"
 #include "widgets/screenregistry.h"
@@ -79,6 +81,45 @@ QStringList besideTheFiles(const TestInstall& install) {
 
 const QString kNothingRestored = "Error|Nothing was restored; the database files are as they were. ";
 
+// A restore abandoned where it stands, as when the program is killed there.
+struct Stopped {};
+
+QString journalOf(const TestInstall& install) {
+    return backups(install) + "/" + RestoreJournal::kJournalFile;
+}
+
+// The records of both files, after the engine's check of each.
+QString state(const QString& personnelDb, const QString& attendanceDb) {
+    QStringList out;
+    for (const auto& [db, sql] :
+         {std::pair{personnelDb, kPersonnelRows}, std::pair{attendanceDb, kAttendanceRows}}) {
+        out << scalar(db, "PRAGMA integrity_check").toString();
+        for (const QVariantList& row : rows(db, sql)) {
+            QStringList fields;
+            for (const QVariant& field : row)
+                fields << field.toString();
+            out << fields.join('|');
+        }
+    }
+    return out.join('\n');
+}
+
+// The database files moved into a shared folder, the installation's paths made links to them.
+QString linkToSharedFiles(const TestInstall& install) {
+    const QString shared = install.path("shared");
+    QDir().mkpath(shared);
+    for (const QString& live : {install.personnelDb(), install.attendanceDb()}) {
+        const QString target = shared + "/" + QFileInfo(live).fileName();
+        QFile::rename(live, target);
+        QFile::link(target, live);
+    }
+    return shared;
+}
+
+const QString kDaily = "/Daily-20261213-074512";
+const QString kNotOurs =
+    "The database file \"%1\" %2. It is not a database file of this system, or it is damaged.";
+
 } // namespace
 
 // The daily safety copies of the two database files and their restore.
@@ -109,6 +150,13 @@ private slots:
     void failedRestoreLeavesTheFilesAsTheyWere_data();
     void failedRestoreLeavesTheFilesAsTheyWere();
     void screenLayout();
+    void restoreStoppedAtAnyStepIsFinishedOrUndoneAtTheStart_data();
+    void restoreStoppedAtAnyStepIsFinishedOrUndoneAtTheStart();
+    void restoreRefusesACopyOfOtherFiles_data();
+    void restoreRefusesACopyOfOtherFiles();
+    void restoreHonoursReadOnlyAndLinkedFiles_data();
+    void restoreHonoursReadOnlyAndLinkedFiles();
+    void repairCopiesAreListedAndRestoredAlone();
 };
 
 void TstBackups::copyNames_data() {
@@ -296,15 +344,18 @@ void TstBackups::restoreBringsTheCopyBackAndCanBeUndone() {
     Dialogs::queueAnswer(MsgAnswer::Yes);
     Dialogs::queueAnswer(MsgAnswer::Ok);
     click(restore);
-    const QString files = install.personnelDb() + " and " + install.attendanceDb();
+    // each path on a line of its own
+    const QString files = install.personnelDb() + "\n" + install.attendanceDb();
     QCOMPARE(
         prompts(),
         QStringList(
-            {"Restore Backup|Put the copy of 13/12/2026 07:45:12 in place of the database files " + files +
-                 "?\n\nThe files as they are now are copied into the Backups folder first, and "
+            {"Restore Backup|Put the copy of 13/12/2026 07:45:12 in place of these database files?\n\n" +
+                 files +
+                 "\n\nThe files as they are now are copied into the Backups folder first, and "
                  "every other open screen is closed.",
-             "Restore Backup|The copy of 13/12/2026 07:45:12 is now in place of the database files " + files +
-                 ". The files as they were are kept in the Backups folder as "
+             "Restore Backup|The copy of 13/12/2026 07:45:12 is now in place of these database files:\n\n" +
+                 files +
+                 "\n\nThe files as they were are kept in the Backups folder as "
                  "\"BeforeRestore-20261213-090000\": restoring that copy undoes this restore."}));
     QCOMPARE(rows(install.personnelDb(), kPersonnelRows), personnel);
     QCOMPARE(rows(install.attendanceDb(), kAttendanceRows), attendance);
@@ -397,7 +448,7 @@ void TstBackups::failedRestoreLeavesTheFilesAsTheyWere() {
     QCOMPARE(fileBytes(install.attendanceDb()), attendance);
     QVERIFY(besideTheFiles(install).isEmpty());
     if (step == "rename" && file == "Attendance.mdb")
-        QCOMPARE(steps.last(), QStringLiteral("put back Personnel.mdb"));
+        QVERIFY(steps.indexOf("put back Personnel.mdb") > steps.indexOf("rename Attendance.mdb"));
     // the screens read the files as they are
     Screen* records = openFromMenu(menu, "mnuPersonnelRecords", "Personnel");
     QVERIFY(records);
@@ -437,6 +488,229 @@ void TstBackups::screenLayout() {
                      qPrintable(text));
     }
     QVERIFY(list->viewport()->width() >= list->fontMetrics().horizontalAdvance(list->item(0)->text()));
+}
+
+void TstBackups::restoreStoppedAtAnyStepIsFinishedOrUndoneAtTheStart_data() {
+    QTest::addColumn<QString>("layout");
+    QTest::newRow("both files") << "files";
+    QTest::newRow("paths that are links") << "linked";
+    QTest::newRow("a repair's copy of one file") << "repair copy";
+}
+
+// The restore stopped before each of its steps in turn, as a kill stops it, and the program
+// started again: the files are wholly restored or wholly as before, never half, and nothing
+// of the restore is left but the copy of the files as they were.
+void TstBackups::restoreStoppedAtAnyStepIsFinishedOrUndoneAtTheStart() {
+    QFETCH(QString, layout);
+    bool undone = false, finished = false;
+    for (int stopAt = 1;; ++stopAt) {
+        TestInstall install;
+        addEmployee(install, "1", "Bell");
+        QVERIFY(start(install));
+        addEmployee(install, "2", "Carr");
+        const QString copyFolder = backups(install) + kDaily;
+        DailyCopies::CopyFiles copy{copyFolder + "/Personnel.mdb", copyFolder + "/Attendance.mdb"};
+        QString folder = install.dir(); // where the files themselves are
+        if (layout == "linked") folder = linkToSharedFiles(install);
+        if (layout == "repair copy") {
+            copy = {backups(install) + "/Personnel-20261213-034512-123.mdb", {}};
+            QVERIFY(QFile::copy(copyFolder + "/Personnel.mdb", copy.personnel));
+        }
+        const QString before = state(install.personnelDb(), install.attendanceDb());
+        const QString after =
+            state(copy.personnel, copy.attendance.isEmpty() ? install.attendanceDb() : copy.attendance);
+
+        int steps = 0;
+        DailyCopies::setFaultHook([&](const QString&, const QString&) -> QString {
+            if (++steps == stopAt) throw Stopped{};
+            return {};
+        });
+        QString safetyCopy, error;
+        bool stopped = false;
+        try {
+            QVERIFY2(DailyCopies::restore(copy, install.personnelDb(), install.attendanceDb(),
+                                          backups(install), &safetyCopy, &error),
+                     qPrintable(error));
+        } catch (const Stopped&) {
+            stopped = true;
+        }
+        DailyCopies::setFaultHook(nullptr);
+        if (stopped) {
+            // the next start
+            Dialogs::clearRecords();
+            const bool journalLeft = QFileInfo::exists(journalOf(install));
+            if (journalLeft) Dialogs::queueAnswer(MsgAnswer::Ok);
+            RestoreBackup::finishInterrupted(install.dir());
+            const QString now = state(install.personnelDb(), install.attendanceDb());
+            const QString told = prompts().value(0);
+            const QString stoppedText =
+                "Restore Backup|A restore of the database files was left midway when the program stopped. ";
+            // without a journal, the restore had not begun or was done but for syncing its end
+            if (journalLeft)
+                QCOMPARE(told, stoppedText + (now == after ? "It has been finished: the copy is in place of "
+                                                             "the database files."
+                                                           : "It has been undone: the database files are as "
+                                                             "they were before it."));
+            QVERIFY2(now == before || now == after, qPrintable(QString::number(stopAt)));
+            // once a stop is finished, every later one is too
+            QVERIFY2(now == after || !finished, qPrintable(QString::number(stopAt)));
+            finished = finished || now == after;
+            undone = undone || (journalLeft && now == before);
+        } else {
+            QCOMPARE(state(install.personnelDb(), install.attendanceDb()), after);
+        }
+        QVERIFY(!QFileInfo::exists(journalOf(install)));
+        QVERIFY(!QFileInfo::exists(journalOf(install) + ".new"));
+        QCOMPARE(QDir(folder).entryList({"*.restoring", "*.before-restore"}, QDir::Files), QStringList());
+        if (layout == "linked")
+            QVERIFY(QFileInfo(install.personnelDb()).isSymLink() &&
+                    QFileInfo(install.attendanceDb()).isSymLink());
+        // the copy of the files as they were is never lost
+        const QString kept = backups(install) + "/BeforeRestore-20261213-074512";
+        QCOMPARE(state(kept + "/Personnel.mdb", kept + "/Attendance.mdb"), before);
+        if (!stopped) break;
+    }
+    QVERIFY(undone);
+    QVERIFY(finished);
+}
+
+void TstBackups::restoreRefusesACopyOfOtherFiles_data() {
+    QTest::addColumn<QString>("file"); // the file of the copy that is spoiled
+    QTest::addColumn<QString>("sql");  // none: the copy's two files swapped
+    QTest::addColumn<QString>("lacks");
+    QTest::newRow("no table of its own") << "Personnel.mdb"
+                                         << "DROP TABLE Personnel"
+                                         << "has no table \"Personnel\"";
+    QTest::newRow("a named index missing") << "Attendance.mdb"
+                                           << "DROP INDEX ClockNoYear"
+                                           << "has no index \"ClockNoYear\" on table \"Attendance\"";
+    QTest::newRow("the two files swapped") << "Attendance.mdb"
+                                           << ""
+                                           << "has no table \"Attendance\"";
+}
+
+void TstBackups::restoreRefusesACopyOfOtherFiles() {
+    QFETCH(QString, file);
+    QFETCH(QString, sql);
+    QFETCH(QString, lacks);
+    TestInstall install;
+    addEmployee(install, "1", "Bell");
+    QVERIFY(start(install));
+    const QString copy = backups(install) + kDaily;
+    if (sql.isEmpty()) {
+        QVERIFY(QFile::rename(copy + "/Personnel.mdb", copy + "/swap"));
+        QVERIFY(QFile::rename(copy + "/Attendance.mdb", copy + "/Personnel.mdb"));
+        QVERIFY(QFile::rename(copy + "/swap", copy + "/Attendance.mdb"));
+    } else {
+        exec(copy + "/" + file, sql);
+    }
+    const QByteArray personnel = fileBytes(install.personnelDb());
+    const QByteArray attendance = fileBytes(install.attendanceDb());
+    Screen* screen = ScreenRegistry::show("RestoreBackup", install.dir());
+    QVERIFY(showActive(screen));
+    auto* list = child<QListWidget>(screen, "lstBackups");
+    QCOMPARE(lines(list), QStringList{"13/12/2026 07:45:12  Daily copy: cannot be read (" +
+                                      kNotOurs.arg(file, lacks) + ")"});
+    chooseLine(list, 0);
+    Dialogs::queueAnswer(MsgAnswer::Yes);
+    Dialogs::queueAnswer(MsgAnswer::Ok);
+    click(child<QPushButton>(screen, "cmdRestore"));
+    const QString path = copy + "/" + file;
+    QCOMPARE(prompts().last(),
+             kNothingRestored + "The copy \"" + path + "\" cannot be used: " + kNotOurs.arg(path, lacks));
+    QCOMPARE(fileBytes(install.personnelDb()), personnel);
+    QCOMPARE(fileBytes(install.attendanceDb()), attendance);
+    QCOMPARE(backupsEntries(install), QStringList{kDaily.mid(1)});
+}
+
+void TstBackups::restoreHonoursReadOnlyAndLinkedFiles_data() {
+    QTest::addColumn<QString>("readOnly"); // the live file that may not be written; none: linked paths
+    QTest::newRow("read-only personnel file") << "Personnel.mdb";
+    QTest::newRow("read-only attendance file") << "Attendance.mdb";
+    QTest::newRow("paths that are links to shared files") << "";
+}
+
+void TstBackups::restoreHonoursReadOnlyAndLinkedFiles() {
+    QFETCH(QString, readOnly);
+    TestInstall install;
+    addEmployee(install, "1", "Bell");
+    QVERIFY(start(install));
+    addEmployee(install, "2", "Carr");
+    const QString shared = readOnly.isEmpty() ? linkToSharedFiles(install) : QString();
+    const QFile::Permissions locked = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    if (!readOnly.isEmpty()) QVERIFY(QFile::setPermissions(install.path(readOnly), locked));
+    const QString before = state(install.personnelDb(), install.attendanceDb());
+    const QByteArray personnel = fileBytes(install.personnelDb());
+    const QByteArray attendance = fileBytes(install.attendanceDb());
+
+    Screen* screen = ScreenRegistry::show("RestoreBackup", install.dir());
+    QVERIFY(showActive(screen));
+    chooseLine(child<QListWidget>(screen, "lstBackups"), 0);
+    Dialogs::queueAnswer(MsgAnswer::Yes);
+    Dialogs::queueAnswer(MsgAnswer::Ok);
+    click(child<QPushButton>(screen, "cmdRestore"));
+    if (!readOnly.isEmpty()) {
+        QCOMPARE(prompts().last(), kNothingRestored + "The database file \"" + install.path(readOnly) +
+                                       "\" is read-only, so it cannot be restored.");
+        QCOMPARE(fileBytes(install.personnelDb()), personnel);
+        QCOMPARE(fileBytes(install.attendanceDb()), attendance);
+        QCOMPARE(QFile::permissions(install.path(readOnly)) & ~(QFile::ReadUser | QFile::WriteUser), locked);
+        QCOMPARE(backupsEntries(install), QStringList{kDaily.mid(1)});
+        return;
+    }
+    // restored into the shared files the links name; the links stay links
+    QVERIFY(prompts().last().startsWith("Restore Backup|The copy of 13/12/2026 07:45:12 is now in place"));
+    const QString copy = backups(install) + kDaily;
+    QCOMPARE(state(shared + "/Personnel.mdb", shared + "/Attendance.mdb"),
+             state(copy + "/Personnel.mdb", copy + "/Attendance.mdb"));
+    QVERIFY(before != state(shared + "/Personnel.mdb", shared + "/Attendance.mdb"));
+    for (const QString& live : {install.personnelDb(), install.attendanceDb()})
+        QCOMPARE(QFileInfo(live).symLinkTarget(), shared + "/" + QFileInfo(live).fileName());
+    QCOMPARE(QDir(shared).entryList(QDir::Files), QStringList({"Attendance.mdb", "Personnel.mdb"}));
+}
+
+// The repair's copies of single files are listed among the others and put back alone.
+void TstBackups::repairCopiesAreListedAndRestoredAlone() {
+    TestInstall install;
+    addEmployee(install, "1", "Bell");
+    QVERIFY(start(install));
+    const QString copy = backups(install) + kDaily;
+    QVERIFY(QFile::copy(copy + "/Personnel.mdb", backups(install) + "/Personnel-20261213-034512-123.mdb"));
+    QVERIFY(QFile::copy(copy + "/Attendance.mdb", backups(install) + "/Attendance-20261213-034513-001.mdb"));
+    addEmployee(install, "2", "Carr");
+    const QList<QVariantList> attendance = rows(install.attendanceDb(), kAttendanceRows);
+
+    Screen* screen = ScreenRegistry::show("RestoreBackup", install.dir());
+    QVERIFY(showActive(screen));
+    auto* list = child<QListWidget>(screen, "lstBackups");
+    QCOMPARE(lines(list),
+             QStringList({"13/12/2026 07:45:12  Daily copy: 1 employee, 3 attendance entries",
+                          "13/12/2026 03:45:13  Before a repair: Attendance.mdb, 3 attendance entries",
+                          "13/12/2026 03:45:12  Before a repair: Personnel.mdb, 1 employee"}));
+    chooseLine(list, 2);
+    Dialogs::queueAnswer(MsgAnswer::Yes);
+    Dialogs::queueAnswer(MsgAnswer::Ok);
+    click(child<QPushButton>(screen, "cmdRestore"));
+    QCOMPARE(
+        prompts(),
+        QStringList({"Restore Backup|Put the copy of Personnel.mdb taken before a repair on 13/12/2026 "
+                     "03:45:12 in place of this database file?\n\n" +
+                         install.personnelDb() +
+                         "\n\nThe files as they are now are copied into the Backups folder first, and "
+                         "every other open screen is closed.",
+                     "Restore Backup|The copy of Personnel.mdb taken before a repair on 13/12/2026 "
+                     "03:45:12 is now in place of this database file:\n\n" +
+                         install.personnelDb() +
+                         "\n\nThe files as they were are kept in the Backups folder as "
+                         "\"BeforeRestore-20261213-074512\": restoring that copy undoes this restore."}));
+    QCOMPARE(scalar(install.personnelDb(), "SELECT group_concat(Surname) FROM Personnel").toString(),
+             QStringLiteral("Bell"));
+    QCOMPARE(rows(install.attendanceDb(), kAttendanceRows), attendance);
+    QCOMPARE(scalar(backups(install) + "/BeforeRestore-20261213-074512/Personnel.mdb",
+                    "SELECT group_concat(Surname) FROM Personnel")
+                 .toString(),
+             QStringLiteral("Bell,Carr"));
+    QVERIFY(besideTheFiles(install).isEmpty());
 }
 
 QTEST_MAIN(TstBackups)
