@@ -28,6 +28,8 @@ private slots:
     void setupFilesOpenInTheSqliteShell();
     void handlerFailureStoresNothingOfIt();
     void lockHeldByAnotherProgramIsReported();
+    void nothingStoredInAFileRunsAsCode_data();
+    void nothingStoredInAFileRunsAsCode();
     void repairOfASoundFile();
     void repairRebuildsADamagedFile_data();
     void repairRebuildsADamagedFile();
@@ -135,6 +137,43 @@ void TstStore::lockHeldByAnotherProgramIsReported() {
     QCOMPARE(scalar(install.attendanceDb(), "SELECT count(*) FROM AbsenceCodes").toInt(), 2);
 }
 
+void TstStore::nothingStoredInAFileRunsAsCode_data() {
+    QTest::addColumn<QString>("planted");
+    QTest::addColumn<bool>("refused"); // the table cannot be opened, and the user is told
+    QTest::newRow("trigger that empties a table")
+        << "CREATE TRIGGER wipe AFTER INSERT ON AbsenceCodes BEGIN DELETE FROM Departments; END" << false;
+    QTest::newRow("view in place of a table")
+        << "ALTER TABLE AbsenceCodes RENAME TO Codes; CREATE VIEW AbsenceCodes AS SELECT * FROM Codes; "
+           "CREATE TRIGGER wipe INSTEAD OF INSERT ON AbsenceCodes BEGIN DELETE FROM Departments; END"
+        << true;
+}
+
+// Triggers and views put into a database file by someone else: a trigger does not fire on
+// the program's writes, and a view is not read as if it were the table.
+void TstStore::nothingStoredInAFileRunsAsCode() {
+    QFETCH(QString, planted);
+    QFETCH(bool, refused);
+    TestInstall install;
+    exec(install.attendanceDb(), "INSERT INTO Departments VALUES ('SALES', 'Sales'), ('WORKS', 'Works')");
+    for (const QString& statement : planted.split("; "))
+        exec(install.attendanceDb(), statement);
+    TwoWrites screen(install.dir());
+    if (refused) Dialogs::queueAnswer(MsgAnswer::Ok);
+    QVERIFY(showActive(&screen));
+    QCOMPARE(prompts().size(), refused ? 1 : 0);
+    if (refused) {
+        QVERIFY2(prompts().first().startsWith("Error|"), qPrintable(prompts().first()));
+        Dialogs::queueAnswer(MsgAnswer::Ok);
+    }
+    QCOMPARE(screen.runHandler([&] { screen.addTwo("H", "C"); }), !refused);
+    QCOMPARE(scalar(install.attendanceDb(), "SELECT group_concat(DeptID, ',') FROM Departments").toString(),
+             QStringLiteral("SALES,WORKS"));
+    if (!refused)
+        QCOMPARE(scalar(install.attendanceDb(), "SELECT count(*) FROM AbsenceCodes").toInt(), 2);
+    else
+        QCOMPARE(scalar(install.attendanceDb(), "SELECT count(*) FROM Codes").toInt(), 0);
+}
+
 void TstStore::repairOfASoundFile() {
     TestInstall install;
     exec(install.attendanceDb(), "INSERT INTO AbsenceCodes VALUES ('H', 'Holiday')");
@@ -174,6 +213,8 @@ void TstStore::repairRebuildsADamagedFile() {
     QFETCH(Schema::File, named);
     TestInstall install;
     const QString db = install.attendanceDb();
+    exec(db, "CREATE VIEW Codes AS SELECT * FROM AbsenceCodes");
+    exec(db, "CREATE TRIGGER wipe AFTER INSERT ON Attendance BEGIN DELETE FROM AbsenceCodes; END");
     fillAndDamage(db);
     const auto errors = Maintenance::repairDatabase(db, named, install.path("Backups"));
     QVERIFY2(errors.isEmpty(), errors.isEmpty() ? "" : qPrintable(errors.first().description));
@@ -185,6 +226,8 @@ void TstStore::repairRebuildsADamagedFile() {
     const int kept = scalar(db, "SELECT count(*) FROM Attendance").toInt();
     QVERIFY2(kept > 300 && kept <= 400, qPrintable(QString::number(kept)));
     QCOMPARE(scalar(db, "SELECT count(*) FROM sqlite_master WHERE type='index'").toInt(), 6);
+    // the rebuilt file holds the system's tables and indexes only
+    QCOMPARE(scalar(db, "SELECT count(*) FROM sqlite_master WHERE type IN ('trigger', 'view')").toInt(), 0);
 }
 
 // Two damaged pages of the table with its indexes unreadable too: the walks stop at the
