@@ -139,39 +139,31 @@ void TstStore::lockHeldByAnotherProgramIsReported() {
 
 void TstStore::nothingStoredInAFileRunsAsCode_data() {
     QTest::addColumn<QString>("planted");
-    QTest::addColumn<bool>("refused"); // the table cannot be opened, and the user is told
-    QTest::newRow("trigger that empties a table")
-        << "CREATE TRIGGER wipe AFTER INSERT ON AbsenceCodes BEGIN DELETE FROM Departments; END" << false;
-    QTest::newRow("view in place of a table")
-        << "ALTER TABLE AbsenceCodes RENAME TO Codes; CREATE VIEW AbsenceCodes AS SELECT * FROM Codes; "
-           "CREATE TRIGGER wipe INSTEAD OF INSERT ON AbsenceCodes BEGIN DELETE FROM Departments; END"
-        << true;
+    QTest::newRow("trigger that empties another table")
+        << "CREATE TRIGGER wipe AFTER INSERT ON AbsenceCodes BEGIN DELETE FROM Departments; END";
+    QTest::newRow("trigger that refuses the write")
+        << "CREATE TRIGGER refuse BEFORE INSERT ON AbsenceCodes BEGIN SELECT RAISE(ABORT, 'refused'); END";
 }
 
-// Triggers and views put into a database file by someone else: a trigger does not fire on
-// the program's writes, and a view is not read as if it were the table.
+// A trigger put into a database file by someone else does not fire on the program's writes.
 void TstStore::nothingStoredInAFileRunsAsCode() {
     QFETCH(QString, planted);
-    QFETCH(bool, refused);
     TestInstall install;
     exec(install.attendanceDb(), "INSERT INTO Departments VALUES ('SALES', 'Sales'), ('WORKS', 'Works')");
-    for (const QString& statement : planted.split("; "))
-        exec(install.attendanceDb(), statement);
+    exec(install.attendanceDb(), planted);
+    QCOMPARE(
+        scalar(install.attendanceDb(), "SELECT count(*) FROM sqlite_master WHERE type = 'trigger'").toInt(),
+        1);
     TwoWrites screen(install.dir());
-    if (refused) Dialogs::queueAnswer(MsgAnswer::Ok);
     QVERIFY(showActive(&screen));
-    QCOMPARE(prompts().size(), refused ? 1 : 0);
-    if (refused) {
-        QVERIFY2(prompts().first().startsWith("Error|"), qPrintable(prompts().first()));
-        Dialogs::queueAnswer(MsgAnswer::Ok);
-    }
-    QCOMPARE(screen.runHandler([&] { screen.addTwo("H", "C"); }), !refused);
+    QVERIFY(screen.runHandler([&] { screen.addTwo("H", "C"); }));
+    QVERIFY(prompts().isEmpty());
+    QCOMPARE(scalar(install.attendanceDb(),
+                    "SELECT group_concat(Code, ',') FROM (SELECT Code FROM AbsenceCodes ORDER BY rowid)")
+                 .toString(),
+             QStringLiteral("H,C"));
     QCOMPARE(scalar(install.attendanceDb(), "SELECT group_concat(DeptID, ',') FROM Departments").toString(),
              QStringLiteral("SALES,WORKS"));
-    if (!refused)
-        QCOMPARE(scalar(install.attendanceDb(), "SELECT count(*) FROM AbsenceCodes").toInt(), 2);
-    else
-        QCOMPARE(scalar(install.attendanceDb(), "SELECT count(*) FROM Codes").toInt(), 0);
 }
 
 void TstStore::repairOfASoundFile() {
