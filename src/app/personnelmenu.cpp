@@ -95,7 +95,9 @@ void PersonnelMenu::activate() {
         m_dailyCopyChecked = true;
         // a folder whose path files still name another folder's files: its own are offered
         offerOwnDatabases(installDir());
-        makeDailyCopy();
+        // files the user was just told are missing and chose to keep: no copy can be made
+        // of them, and the user is not told so a second time
+        if (Settings::strayDatabasePaths(installDir()).isEmpty()) makeDailyCopy();
     }
 }
 
@@ -109,4 +111,21 @@ void PersonnelMenu::makeDailyCopy() {
         Dialogs::error(QStringLiteral("The daily safety copy of the database files could not be made; the "
                                       "program works on without it.\n\n%1")
                            .arg(error));
+    else if (!made.isEmpty())
+        tellStrangers();
+}
+
+// What the Backups folder holds that looks like the program's copies but is left alone,
+// told with the day's copy: once a day at most.
+void PersonnelMenu::tellStrangers() {
+    const QStringList strangers = DailyCopies::strangers(installPath(SafetyCopies::kFolder));
+    if (strangers.isEmpty()) return;
+    Dialogs::message(
+        QStringLiteral("The daily safety copy of the database files was made. The Backups folder "
+                       "also holds these, which look like the program's copies but are not "
+                       "taken for them: they do not count among the newest %1 kept, and the "
+                       "program never deletes them.\n\n%2")
+            .arg(DailyCopies::kKept)
+            .arg(strangers.join(QLatin1Char('\n'))),
+        MsgButtons::Ok, MsgIcon::Exclamation, false, QStringLiteral("Backups"));
 }

@@ -20,6 +20,7 @@ private:
     QAction* addItem(QMenu* menu, const QString& name, const QString& caption, const QString& screen);
     void showHelpAll();
     void makeDailyCopy();
+    void tellStrangers();
 
     QMenuBar* m_menuBar;
     bool m_dailyCopyChecked = false;

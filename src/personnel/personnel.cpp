@@ -271,22 +271,46 @@ void Personnel::activate() {
     // Each cursor that cannot be opened is left closed and the rest of the screen still
     // opens; the user is told once what could not be opened.
     QStringList problems;
+    // A file that another program holds locked is waited for once, as on every screen:
+    // the cursors on it after the first that found it locked are left closed, and the
+    // other file is no longer tried together with it. Each file found locked, with what
+    // the user is told of it:
+    QHash<QString, QString> locked;
+    const auto tell = [&problems](const QString& message) {
+        if (!problems.contains(message)) problems << message;
+    };
     // The two files are opened together on one connection (see joinFiles); a file that
     // cannot be opened with the other is opened alone, so that it can still be browsed.
-    auto open = [&problems](Cursor* cursor, const QString& path, const QString& other) {
+    auto open = [&locked, &tell](Cursor* cursor, const QString& path, const QString& other) {
+        const auto noteLocked = [&](const StoreError& e) {
+            if (e.isBusy()) locked.insert(e.file().isEmpty() ? path : e.file(), e.message());
+        };
         cursor->setDatabaseName(path);
-        cursor->setJoinedFile(other);
-        try {
-            cursor->refresh();
-            return true;
-        } catch (const StoreError&) {
+        if (!locked.contains(path) && !locked.contains(other)) {
+            cursor->setJoinedFile(other);
+            try {
+                cursor->refresh();
+                return true;
+            } catch (const StoreError& e) {
+                noteLocked(e);
+            }
+        }
+        if (locked.contains(path)) {
+            tell(locked.value(path));
+            try {
+                cursor->close();
+            } catch (const StoreError& e) {
+                tell(e.message());
+            }
+            return false;
         }
         cursor->setJoinedFile(QString());
         try {
             cursor->refresh();
             return true;
         } catch (const StoreError& e) {
-            if (!problems.contains(e.message())) problems << e.message();
+            noteLocked(e);
+            tell(e.message());
             return false;
         }
     };

@@ -220,6 +220,11 @@ void Cursor::close() {
     recordMoved();
 }
 
+void Cursor::discard() {
+    dropTable();
+    recordMoved();
+}
+
 void Cursor::beginWrite() {
     connection().beginWrite();
 }

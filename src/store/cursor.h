@@ -46,6 +46,12 @@ public:
     static void openAll(const QList<Cursor*>& cursors, const QString& path);
     // Stores the pending record and closes the table: every move finds nothing.
     void close();
+    // Whether the file the cursor has open was replaced by another under its name (see
+    // Connection::replaced): nothing can be stored in it any more.
+    bool fileReplaced() const { return m_connection && m_connection->replaced(); }
+    // Closes the table without storing the pending record, which belongs to a file that
+    // is no longer there to take it.
+    void discard();
     // Lets go of the statement a walk reads through: the next step seeks afresh. The store
     // ends every walk when a handler's transaction ends, so that no read lock outlives it.
     void endWalk();

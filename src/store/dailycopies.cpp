@@ -63,10 +63,18 @@ bool olderFirst(const CopyName& a, const CopyName& b) {
     return a.name < b.name;
 }
 
+// The folders in folder; a link is never one of them, even where it leads to a folder.
 QStringList subfolders(const QString& folder, bool withHidden) {
-    QDir::Filters filters = QDir::Dirs | QDir::NoDotAndDotDot;
+    QDir::Filters filters = QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks;
     if (withHidden) filters |= QDir::Hidden;
     return QDir(folder).entryList(filters, QDir::Name);
+}
+
+// Removes a folder the program made, with everything in it. A link, at its top or inside,
+// is removed as a link: nothing it leads to is touched.
+void removeTree(const QString& path) {
+    std::error_code code;
+    std::filesystem::remove_all(QFile::encodeName(path).toStdString(), code);
 }
 
 QString engineMessage(sqlite3* db) {
@@ -150,14 +158,13 @@ void removeLeftovers(const QString& backupsFolder) {
     const QString today = now().date().toString(QStringLiteral("yyyyMMdd"));
     for (const QString& name : subfolders(backupsFolder, true)) {
         const auto match = partialPattern().match(name);
-        if (match.hasMatch() && match.captured(1) < today)
-            QDir(QDir(backupsFolder).filePath(name)).removeRecursively();
+        if (match.hasMatch() && match.captured(1) < today) removeTree(QDir(backupsFolder).filePath(name));
     }
 }
 
 void prune(const QString& backupsFolder, Kind kind) {
-    for (const QString& name : toPrune(folderNames(backupsFolder), kind))
-        QDir(QDir(backupsFolder).filePath(name)).removeRecursively();
+    for (const QString& name : toPrune(trusted(folderNames(backupsFolder), now()), kind))
+        removeTree(QDir(backupsFolder).filePath(name));
 }
 
 // The copy's file is a sound database file of the system: it passes the engine's check.
@@ -254,6 +261,30 @@ bool hasDailyCopyOf(const QStringList& names, const QDate& day) {
     });
 }
 
+QStringList trusted(const QStringList& names, const QDateTime& now) {
+    QStringList out;
+    for (const QString& name : names)
+        if (const auto copy = parseName(name); copy && copy->when <= now) out << name;
+    return out;
+}
+
+QStringList strangers(const QString& backupsFolder) {
+    QStringList out;
+    const QDateTime when = now();
+    const QStringList entries =
+        QDir(backupsFolder)
+            .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& name : entries) {
+        const auto copy = parseName(name);
+        if (!copy && !partialPattern().match(name).hasMatch()) continue;
+        if (QFileInfo(QDir(backupsFolder).filePath(name)).isSymLink())
+            out << QStringLiteral("%1: a link, not a copy made by the program").arg(name);
+        else if (copy && copy->when > when)
+            out << QStringLiteral("%1: dated in the future").arg(name);
+    }
+    return out;
+}
+
 void setClock(std::function<QDateTime()> clock) {
     DailyCopies::clock() = std::move(clock);
 }
@@ -277,7 +308,7 @@ QString make(Kind kind, const QString& personnelDb, const QString& attendanceDb,
     const QDir folder(backupsFolder);
     const QString partial = folder.filePath(
         QStringLiteral(".%1.partial-%2").arg(folderName(kind, when)).arg(QCoreApplication::applicationPid()));
-    QDir(partial).removeRecursively();
+    removeTree(partial);
     if (!QDir().mkdir(partial)) {
         *error = QStringLiteral("The folder \"%1\" could not be made.").arg(partial);
         return {};
@@ -286,7 +317,7 @@ QString make(Kind kind, const QString& personnelDb, const QString& attendanceDb,
     struct Discard {
         QString path;
         ~Discard() {
-            if (!path.isEmpty()) QDir(path).removeRecursively();
+            if (!path.isEmpty()) removeTree(path);
         }
     } discard{partial};
     for (const auto& [live, name] :
@@ -316,7 +347,7 @@ QString make(Kind kind, const QString& personnelDb, const QString& attendanceDb,
 bool makeDailyIfDue(const QString& personnelDb, const QString& attendanceDb, const QString& backupsFolder,
                     QString* made, QString* error) {
     made->clear();
-    if (hasDailyCopyOf(folderNames(backupsFolder), now().date())) return true;
+    if (hasDailyCopyOf(trusted(folderNames(backupsFolder), now()), now().date())) return true;
     *made = make(Kind::Daily, personnelDb, attendanceDb, backupsFolder, error);
     return !made->isEmpty();
 }

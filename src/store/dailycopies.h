@@ -56,17 +56,28 @@ QList<CopyName> newestFirst(const QStringList& names);
 QStringList toPrune(const QStringList& names, Kind kind, int keep = kKept);
 // Whether a daily copy made on the day is among the names.
 bool hasDailyCopyOf(const QStringList& names, const QDate& day);
+// The names among names that the program takes for its own copies at the time now: named
+// as a copy and dated no later than now. A copy dated later cannot be ranked against the
+// ones made now (it would rank above every new copy and have it pruned): it is never
+// counted among the newest, never deleted, and told by strangers().
+QStringList trusted(const QStringList& names, const QDateTime& now);
+// What the Backups folder holds under the name of a copy, or of a copy being written, that
+// the program does not take for its own and so leaves alone: a link (whatever it leads
+// to), or a copy dated after now(). One line each, "<name>: <why>"; none when all is well.
+QStringList strangers(const QString& backupsFolder);
 
 // The clock that names the copies and tells which day it is: the system's, unless a test
 // sets its own (an empty function gives the system's back).
 void setClock(std::function<QDateTime()> clock);
 QDateTime now();
 
-// The names of the subfolders of the Backups folder; none when it does not exist.
+// The names of the subfolders of the Backups folder; none when it does not exist. A link
+// is no subfolder, even where it leads to a folder.
 QStringList folderNames(const QString& backupsFolder);
 
 // Copies both files into a new copy of the kind in backupsFolder (made when missing), then
-// deletes that kind's copies beyond the newest fourteen. Returns the copy's folder, or
+// deletes that kind's copies beyond the newest fourteen (of those trusted(); a deletion
+// never follows a link). Returns the copy's folder, or
 // empty text with error set; a failed copy leaves nothing behind.
 QString make(Kind kind, const QString& personnelDb, const QString& attendanceDb, const QString& backupsFolder,
              QString* error);

@@ -43,6 +43,12 @@ bool fileIdentity(const QString& path, quint64* device, quint64* inode) {
     return true;
 }
 
+QString lockedText(const QString& file) {
+    return QStringLiteral("The database file \"%1\" is in use by another program, which holds it locked. "
+                          "Try again when it has finished.")
+        .arg(file);
+}
+
 } // namespace
 
 int TableInfo::column(const QString& name) const {
@@ -139,9 +145,7 @@ void Connection::fail(const QString& what, int code) const {
             break;
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
-            plain = QStringLiteral("The database file \"%1\" is in use by another program, which holds it "
-                                   "locked. Try again when it has finished.")
-                        .arg(file);
+            plain = lockedText(file);
             break;
         case SQLITE_READONLY:
         case SQLITE_PERM:
@@ -239,6 +243,15 @@ bool Connection::inTransaction() const {
     return m_db && !sqlite3_get_autocommit(m_db.get());
 }
 
+bool Connection::replaced() const {
+    const auto differs = [](const QString& path, quint64 device, quint64 inode) {
+        quint64 nowDevice = 0, nowInode = 0;
+        return !path.isEmpty() && fileIdentity(path, &nowDevice, &nowInode) &&
+               (nowDevice != device || nowInode != inode);
+    };
+    return differs(m_path, m_device, m_inode) || differs(m_linkedPath, m_linkedDevice, m_linkedInode);
+}
+
 qint64 Connection::totalChanges() const {
     return m_db ? sqlite3_total_changes64(m_db.get()) : 0;
 }
@@ -332,6 +345,7 @@ std::shared_ptr<Connection> Store::open(const QString& path, const QString& join
         connection->fail(QStringLiteral("The database file \"%1\" could not be opened.").arg(mainPath), rc);
     sqlite3_extended_result_codes(connection->handle(), 1);
     sqlite3_busy_timeout(connection->handle(), state().busyTimeout);
+    Sqlite::harden(connection->handle());
     QString probing = mainPath;
     try {
         connection->execute(QStringLiteral("PRAGMA main.synchronous=FULL"));
@@ -349,8 +363,12 @@ std::shared_ptr<Connection> Store::open(const QString& path, const QString& join
             probe.step();
         }
     } catch (const StoreError& e) {
-        // a file that another program holds locked is busy, not damaged
-        if (e.isBusy()) throw;
+        // a file that another program holds locked is busy, not damaged; it is named alone,
+        // so that the caller waits for it no more
+        if (e.isBusy())
+            throw StoreError(lockedText(probing) + QStringLiteral("\n\n") +
+                                 e.message().section(QStringLiteral("\n\n"), -1),
+                             e.code(), probing);
         throw StoreError(QStringLiteral("The file \"%1\" is not a database file of this system, or it is "
                                         "damaged.\n\n%2")
                              .arg(probing, e.message().section(QStringLiteral("\n\n"), -1)),

@@ -19,20 +19,24 @@ class Cursor;
 // rolled back and the user is told, in a message box titled "Error", what went wrong.
 class StoreError : public std::exception {
 public:
-    explicit StoreError(QString message, int code = 0)
-        : m_message(std::move(message)), m_bytes(m_message.toUtf8()), m_code(code) {}
+    explicit StoreError(QString message, int code = 0, QString file = QString())
+        : m_message(std::move(message)), m_bytes(m_message.toUtf8()), m_code(code), m_file(std::move(file)) {}
     const QString& message() const { return m_message; }
     // The engine's result code, 0 for errors found by the system itself.
     int code() const { return m_code; }
     bool isConstraint() const { return (m_code & 0xff) == 19; }
     // Another program holds the file locked.
     bool isBusy() const { return (m_code & 0xff) == 5 || (m_code & 0xff) == 6; }
+    // The file that was found locked when two files were opened together; empty when
+    // not told.
+    const QString& file() const { return m_file; }
     const char* what() const noexcept override { return m_bytes.constData(); }
 
 private:
     QString m_message;
     QByteArray m_bytes;
     int m_code = 0;
+    QString m_file;
 };
 
 enum class FieldKind { Text, Number, Date, Any };
@@ -96,6 +100,11 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const;
+    // Whether another file now stands under the name of either of the connection's files,
+    // as when another copy of the program restored a copy of them: a rename put a new file
+    // where the open one was, and the connection still holds the old one, which can no
+    // longer be written. A file that is gone is not counted as replaced.
+    bool replaced() const;
     // Records inserted, changed or deleted through this connection since it was opened:
     // a walk's statement stays valid while this stays the same.
     qint64 totalChanges() const;

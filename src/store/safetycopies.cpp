@@ -92,7 +92,8 @@ QString make(const QString& liveFile, const QString& folder, QString* error) {
 void prune(const QString& liveFile, const QString& folder, int keep) {
     const QRegularExpression pattern = copyPattern(liveFile);
     QStringList copies;
-    const QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
+    // a link named like a copy is not one the program made: it is neither counted nor removed
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::NoSymLinks, QDir::Name);
     for (const QString& name : names)
         if (pattern.match(name).hasMatch()) copies << name;
     // the dated names sort oldest first

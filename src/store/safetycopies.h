@@ -27,7 +27,7 @@ QString make(const QString& liveFile, const QString& folder, QString* error);
 bool copyFile(const QString& source, const QString& target, QString* error);
 
 // Deletes the oldest copies of the file in folder beyond the newest keep; other files
-// of the folder are left alone.
+// of the folder, and links named like copies, are left alone.
 void prune(const QString& liveFile, const QString& folder, int keep = kKept);
 
 } // namespace SafetyCopies

@@ -39,6 +39,10 @@ Statement prepare(sqlite3* db, const QString& sql, QString* error, int* code) {
 }
 
 void harden(sqlite3* db) {
+    // the system keeps no triggers or views in its files: one found there was put in by
+    // someone else, and neither fires nor is read
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
 }

@@ -42,8 +42,9 @@ Statement prepare(sqlite3* db, const QString& sql, QString* error = nullptr, int
 // How long a connection of openExisting waits for another connection's lock to go.
 inline constexpr int kBusyMilliseconds = 2000;
 
-// Nothing stored in a file runs as code: no trigger or view of a damaged file, and no
-// write to the engine's own tables.
+// Nothing stored in a file runs as code: no trigger fires and no view is read (the
+// system has none of its own), no function of the file's schema runs with side effects,
+// and nothing writes to the engine's own tables. Every connection of the system is opened so.
 void harden(sqlite3* db);
 
 // Opens the database file at path as open() does, but never makes one: no path, a folder

@@ -14,6 +14,8 @@
 #include <QEvent>
 #include <QLabel>
 
+#include <algorithm>
+
 namespace {
 QPointer<Screen>& lastActive() {
     static QPointer<Screen> screen;
@@ -34,6 +36,9 @@ QString Screen::installPath(const QString& fileName) const {
 }
 
 bool Screen::runHandler(const std::function<void()>& work) {
+    // what the user did was done on files that are no longer there: it is dropped, and
+    // the screen is shown again on the files now in their place
+    if (Store::handlerDepth() == 0 && showReplacedFiles()) return false;
     const bool done = runWork(work);
     // files the handler read that are not what they should be, said once
     if (Store::handlerDepth() == 0)
@@ -66,6 +71,18 @@ bool Screen::runWork(const std::function<void()>& work) {
     if (!failure.isEmpty()) Dialogs::showErrorNoCommit(failure);
     if (!outermost) Store::setInnerFailure(true);
     return false;
+}
+
+bool Screen::showReplacedFiles() {
+    const auto cursors = findChildren<Cursor*>();
+    if (std::none_of(cursors.begin(), cursors.end(), [](const Cursor* c) { return c->fileReplaced(); }))
+        return false;
+    for (Cursor* cursor : cursors)
+        cursor->discard();
+    Dialogs::message(QStringLiteral("The database files were restored by another copy of the program: the "
+                                    "screen shows them again."));
+    runHandler([this] { activate(); });
+    return true;
 }
 
 void Screen::connectClick(QAbstractButton* button, std::function<void()> work) {

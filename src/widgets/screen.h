@@ -63,6 +63,10 @@ protected:
 
 private:
     bool runWork(const std::function<void()>& work);
+    // When another program replaced a file that a cursor of the screen holds open (a
+    // restore of a copy), tells the user and activates the screen afresh on the files now
+    // there, dropping what was pending; false when no file was replaced.
+    bool showReplacedFiles();
     void connectClick(QAbstractButton* button, std::function<void()> work);
     void addValidation(QWidget* field, std::function<void(bool&)> rule);
 

@@ -1,11 +1,12 @@
 #include "attendance/monthlines.h"
 #include "faultvfs.h"
+#include "settings/settings.h"
 #include "store/database.h"
+#include "store/sqlitehandle.h"
+#include "testsupport.h"
 #include "widgets/dialogs.h"
 #include "widgets/screen.h"
 #include "widgets/screenregistry.h"
-#include "settings/settings.h"
-#include "testsupport.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -14,6 +15,8 @@
 #include <QPushButton>
 
 #include <functional>
+
+#include <sqlite3.h>
 
 using namespace TestSupport;
 
@@ -37,6 +40,8 @@ private slots:
 
     void faultAtEveryCall_data();
     void faultAtEveryCall();
+    void fileLockedByAnotherProgramIsWaitedForOnce_data();
+    void fileLockedByAnotherProgramIsWaitedForOnce();
 };
 
 namespace {
@@ -258,6 +263,51 @@ void TstIoFaults::faultAtEveryCall() {
         QVERIFY2(again.state == clean.state, qPrintable(where + ", then again: " + again.state));
     }
     qInfo("%s: %d calls, %d faults that changed the outcome", qPrintable(action), clean.calls, faults);
+}
+
+void TstIoFaults::fileLockedByAnotherProgramIsWaitedForOnce_data() {
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("personnel, personnel file") << "Personnel"
+                                               << "Personnel.mdb";
+    QTest::newRow("personnel, attendance file") << "Personnel"
+                                                << "Attendance.mdb";
+    QTest::newRow("attendance, personnel file") << "Attendance"
+                                                << "Personnel.mdb";
+    QTest::newRow("attendance, attendance file") << "Attendance"
+                                                 << "Attendance.mdb";
+    QTest::newRow("departments") << "Departments"
+                                 << "Attendance.mdb";
+}
+
+// Another program holds a database file locked while a screen opens: every screen waits
+// for it once, the time the store gives a lock, and then says so once.
+void TstIoFaults::fileLockedByAnotherProgramIsWaitedForOnce() {
+    QFETCH(QString, screen);
+    QFETCH(QString, file);
+    TestInstall install;
+    office(install);
+    int opened = SQLITE_OK;
+    Sqlite::Db other = Sqlite::open(install.path(file), SQLITE_OPEN_READWRITE, nullptr, &opened);
+    QCOMPARE(opened, SQLITE_OK);
+    QCOMPARE(sqlite3_exec(other.get(), "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    constexpr int kBusyTimeout = 5000;
+    Store::setBusyTimeout(kBusyTimeout);
+    FaultVfs::failAt(0);
+    Dialogs::queueAnswer(MsgAnswer::Ok);
+    Screen* window = ScreenRegistry::show(screen, install.dir());
+    const bool shown = window && showActive(window);
+    const qint64 waited = FaultVfs::waitedMilliseconds();
+    sqlite3_exec(other.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    Store::setBusyTimeout(0);
+    QVERIFY(shown);
+    QCOMPARE(waited, qint64(kBusyTimeout));
+    QCOMPARE(prompts().size(), 1);
+    QVERIFY2(prompts().first().startsWith("Error|") &&
+                 prompts().first().contains(QStringLiteral("The database file \"%1\" is in use by another "
+                                                           "program")
+                                                .arg(install.path(file))),
+             qPrintable(prompts().first()));
 }
 
 QTEST_MAIN(TstIoFaults)

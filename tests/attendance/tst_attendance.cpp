@@ -955,10 +955,10 @@ void TstAttendance::rangeIsStoredWholeOrNotAtAll() {
     o.standard();
     o.profile("07", {"29/2", "30/2", "31/2", "31/4", "31/6", "31/9", "31/11"});
     o.entitlement(200);
-    // the store refuses one day in the middle of the range
-    exec(o.att(),
-         "CREATE TRIGGER refuse BEFORE INSERT ON Attendance WHEN NEW.AttendanceID = '1234/2007/06/15' "
-         "BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
+    // the store refuses one day in the middle of the range: its entry would break a unique
+    // index that the day before's entry is also in
+    exec(o.att(), "CREATE UNIQUE INDEX refuse ON Attendance (ClockNoYear) "
+                  "WHERE AttendanceID IN ('1234/2007/06/14', '1234/2007/06/15')");
     QVERIFY(o.open());
     type(o.box("txtHolidayThisYr"), "150");
     type(o.box("txtDateFrom"), "1/1");
@@ -970,7 +970,7 @@ void TstAttendance::rangeIsStoredWholeOrNotAtAll() {
     click(o.get<QPushButton>("cmdAmmendRecord"));
     QCOMPARE(prompts().size(), 1);
     QVERIFY(prompts().first().startsWith("Error|"));
-    QVERIFY(prompts().first().contains("disk is full"));
+    QVERIFY(prompts().first().contains("UNIQUE constraint failed: Attendance.ClockNoYear"));
     QVERIFY(o.days().isEmpty());
     QCOMPARE(o.storedEntitlement(), QVariant(200.0));
     // the screen shows what is stored, with the entry row kept for another try
@@ -984,7 +984,7 @@ void TstAttendance::rangeIsStoredWholeOrNotAtAll() {
     QCOMPARE(o.text("txtHoursLeave"), QStringLiteral("8"));
 
     // once the store takes it, the whole year goes in with one click
-    exec(o.att(), "DROP TRIGGER refuse");
+    exec(o.att(), "DROP INDEX refuse");
     click(o.get<QPushButton>("cmdAmmendRecord"));
     const int open = 12 * 31 - 7;
     QCOMPARE(o.days().size(), open);

@@ -28,6 +28,8 @@ private slots:
     void setupFilesOpenInTheSqliteShell();
     void handlerFailureStoresNothingOfIt();
     void lockHeldByAnotherProgramIsReported();
+    void nothingStoredInAFileRunsAsCode_data();
+    void nothingStoredInAFileRunsAsCode();
     void repairOfASoundFile();
     void repairRebuildsADamagedFile_data();
     void repairRebuildsADamagedFile();
@@ -135,6 +137,35 @@ void TstStore::lockHeldByAnotherProgramIsReported() {
     QCOMPARE(scalar(install.attendanceDb(), "SELECT count(*) FROM AbsenceCodes").toInt(), 2);
 }
 
+void TstStore::nothingStoredInAFileRunsAsCode_data() {
+    QTest::addColumn<QString>("planted");
+    QTest::newRow("trigger that empties another table")
+        << "CREATE TRIGGER wipe AFTER INSERT ON AbsenceCodes BEGIN DELETE FROM Departments; END";
+    QTest::newRow("trigger that refuses the write")
+        << "CREATE TRIGGER refuse BEFORE INSERT ON AbsenceCodes BEGIN SELECT RAISE(ABORT, 'refused'); END";
+}
+
+// A trigger put into a database file by someone else does not fire on the program's writes.
+void TstStore::nothingStoredInAFileRunsAsCode() {
+    QFETCH(QString, planted);
+    TestInstall install;
+    exec(install.attendanceDb(), "INSERT INTO Departments VALUES ('SALES', 'Sales'), ('WORKS', 'Works')");
+    exec(install.attendanceDb(), planted);
+    QCOMPARE(
+        scalar(install.attendanceDb(), "SELECT count(*) FROM sqlite_master WHERE type = 'trigger'").toInt(),
+        1);
+    TwoWrites screen(install.dir());
+    QVERIFY(showActive(&screen));
+    QVERIFY(screen.runHandler([&] { screen.addTwo("H", "C"); }));
+    QVERIFY(prompts().isEmpty());
+    QCOMPARE(scalar(install.attendanceDb(),
+                    "SELECT group_concat(Code, ',') FROM (SELECT Code FROM AbsenceCodes ORDER BY rowid)")
+                 .toString(),
+             QStringLiteral("H,C"));
+    QCOMPARE(scalar(install.attendanceDb(), "SELECT group_concat(DeptID, ',') FROM Departments").toString(),
+             QStringLiteral("SALES,WORKS"));
+}
+
 void TstStore::repairOfASoundFile() {
     TestInstall install;
     exec(install.attendanceDb(), "INSERT INTO AbsenceCodes VALUES ('H', 'Holiday')");
@@ -174,6 +205,8 @@ void TstStore::repairRebuildsADamagedFile() {
     QFETCH(Schema::File, named);
     TestInstall install;
     const QString db = install.attendanceDb();
+    exec(db, "CREATE VIEW Codes AS SELECT * FROM AbsenceCodes");
+    exec(db, "CREATE TRIGGER wipe AFTER INSERT ON Attendance BEGIN DELETE FROM AbsenceCodes; END");
     fillAndDamage(db);
     const auto errors = Maintenance::repairDatabase(db, named, install.path("Backups"));
     QVERIFY2(errors.isEmpty(), errors.isEmpty() ? "" : qPrintable(errors.first().description));
@@ -185,6 +218,8 @@ void TstStore::repairRebuildsADamagedFile() {
     const int kept = scalar(db, "SELECT count(*) FROM Attendance").toInt();
     QVERIFY2(kept > 300 && kept <= 400, qPrintable(QString::number(kept)));
     QCOMPARE(scalar(db, "SELECT count(*) FROM sqlite_master WHERE type='index'").toInt(), 6);
+    // the rebuilt file holds the system's tables and indexes only
+    QCOMPARE(scalar(db, "SELECT count(*) FROM sqlite_master WHERE type IN ('trigger', 'view')").toInt(), 0);
 }
 
 // Two damaged pages of the table with its indexes unreadable too: the walks stop at the

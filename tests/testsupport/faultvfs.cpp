@@ -12,6 +12,7 @@ int g_calls = 0;
 int g_failAt = 0;
 bool g_failed = false;
 const char* g_failedKind = "";
+sqlite3_int64 g_sleptMicroseconds = 0;
 
 // Counts one call; true when it is the one to fail.
 bool fault(const char* kind) {
@@ -126,7 +127,8 @@ int xRandomness(sqlite3_vfs*, int size, char* out) {
     return g_real->xRandomness(g_real, size, out);
 }
 int xSleep(sqlite3_vfs*, int microseconds) {
-    return g_real->xSleep(g_real, microseconds);
+    g_sleptMicroseconds += microseconds;
+    return microseconds;
 }
 int xCurrentTime(sqlite3_vfs*, double* out) {
     return g_real->xCurrentTime(g_real, out);
@@ -171,6 +173,7 @@ void failAt(int n) {
     g_failAt = n;
     g_failed = false;
     g_failedKind = "";
+    g_sleptMicroseconds = 0;
 }
 
 int calls() {
@@ -183,6 +186,10 @@ bool failed() {
 
 const char* failedKind() {
     return g_failedKind;
+}
+
+qint64 waitedMilliseconds() {
+    return g_sleptMicroseconds / 1000;
 }
 
 } // namespace FaultVfs

@@ -253,10 +253,11 @@ void TstYearEnd::failureInTheMiddleStoresNothing() {
     TestInstall install;
     office(install);
     addEntitlement(install.attendanceDb(), 200, "1", "27");
-    // the engine refuses the last employee's entitlement, after the others were written
+    // the engine refuses the last employee's entitlement, after the others were written: it
+    // would break a unique index that the one before is also in
     exec(install.attendanceDb(),
-         "CREATE TRIGGER refuse BEFORE INSERT ON Attendance "
-         "WHEN NEW.AttendanceID = '6/2027/00/00' BEGIN SELECT RAISE(ABORT, 'refused'); END");
+         "CREATE UNIQUE INDEX refuse ON Attendance (Year) WHERE AttendanceID IN ('2/2027/00/00', "
+         "'6/2027/00/00')");
     const QString attendanceBefore = dump(install.attendanceDb(), "SELECT * FROM Attendance ORDER BY rowid");
     const QString yearsBefore = dump(install.attendanceDb(), "SELECT * FROM Years ORDER BY rowid");
     Screen* s = open(install);
@@ -264,12 +265,13 @@ void TstYearEnd::failureInTheMiddleStoresNothing() {
     Dialogs::queueAnswer(MsgAnswer::Ok);  // the error
     click(child<QPushButton>(s, "cmdApply"));
     QCOMPARE(prompts().size(), 2);
-    QVERIFY2(prompts().at(1).startsWith("Error|") && prompts().at(1).contains("refused"),
+    QVERIFY2(prompts().at(1).startsWith("Error|") &&
+                 prompts().at(1).contains("UNIQUE constraint failed: Attendance.Year"),
              qPrintable(prompts().at(1)));
     QCOMPARE(dump(install.attendanceDb(), "SELECT * FROM Attendance ORDER BY rowid"), attendanceBefore);
     QCOMPARE(dump(install.attendanceDb(), "SELECT * FROM Years ORDER BY rowid"), yearsBefore);
     // with the cause gone, the same preview is stored whole
-    exec(install.attendanceDb(), "DROP TRIGGER refuse");
+    exec(install.attendanceDb(), "DROP INDEX refuse");
     Dialogs::queueAnswer(MsgAnswer::Yes);
     click(child<QPushButton>(s, "cmdApply"));
     QCOMPARE(entitlements2027(install).size(), 3);
