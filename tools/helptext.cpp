@@ -568,8 +568,9 @@ new year's holiday profile and every employee's holiday entitlement.
 
 The year to close is the last year of Year Setup; choose another under
 "Year to close". The preview lists every employee still employed on
-1 January of the new year, under the department filter of the attendance
-screens:
+1 January of the new year, of the department chosen under "Department"
+(at first the department filter of the attendance screens; ALL lists
+every department):
   Old Entitlement, Taken, Outstanding
                  the figures of the year closed, as the attendance screen
                  shows them
@@ -579,14 +580,16 @@ screens:
                  from the start date to the leaving date; rounded up to
                  the hundredth of an hour
   Carry-over     the hours outstanding, up to the carry-over limit (0
-                 unless you type another limit and press "Preview")
+                 unless you type another; the table follows it when you
+                 press Enter or leave the box)
   New Total      Proposed plus Carry-over: the entitlement to be stored
 An employee without contracted hours gets no proposal; the row says so.
 
 Double-click a Proposed, Carry-over or New Total figure to change it; a
 new Proposed or Carry-over figure gives a new total. The preview is read
 afresh, and changes made in it are lost, when you press "Preview",
-choose another year, or come back to this screen from another one.
+choose another year or department, or come back to this screen from
+another one.
 
 "Export" writes the preview as a tab-separated file, YearEnd.txt, and
 "Print" prints it.
@@ -596,7 +599,11 @@ the new year. A new year missing from Year Setup is created there, with
 its weekends and bank holidays closed. Everything is stored together, or
 nothing is. Entitlements already stored for the new year are replaced
 only when you answer Yes to the question that counts them; No keeps them
-and stores the others. So Apply can safely be pressed again.
+and stores the others. So Apply can safely be pressed again. With a
+department chosen, Apply says so and asks first. When the old year's
+figures changed after the preview was made (holiday booked meanwhile on
+another computer), Apply stores nothing, names those employees and shows
+the preview afresh.
 
 Weekends and bank holidays (Year Setup)
   "Close Weekends & Holidays" on the Year Setup screen closes in the

@@ -3,6 +3,7 @@
 #include "attendance/monthlines.h"
 #include "core/applocale.h"
 #include "core/exportfile.h"
+#include "insight/absencescreens.h"
 #include "settings/settings.h"
 #include "store/cursor.h"
 #include "widgets/cellfont.h"
@@ -37,6 +38,7 @@ const QStringList kWeekFields = {QStringLiteral("HrsMon"),  QStringLiteral("HrsT
                                  QStringLiteral("HrsSun")};
 constexpr int kProposalRole = Qt::UserRole; // on the clock number: whether the row has a proposal
 constexpr int kPrintLines = 40;             // rows on a printed page
+constexpr int kMaxChangedShown = 20;        // employees named in the message of changed figures
 
 QDate storedDate(const Cursor* cursor, const QString& field) {
     return QDate::fromString(cursor->value(field).toString(), Qt::ISODate);
@@ -53,7 +55,7 @@ YearEnd::YearEnd(const QString& installDir) : Screen(installDir) {
     setObjectName(QStringLiteral("YearEnd"));
     setWindowTitle(kTitle);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedTwips(11400, 6900);
+    setFixedTwips(11400, 7260);
     setFont(formFont());
 
     m_personnel = addCursor(QStringLiteral("Personnel"), QStringLiteral("datPersonnel"));
@@ -71,7 +73,14 @@ YearEnd::YearEnd(const QString& installDir) : Screen(installDir) {
             buildPreview();
         });
     });
-    m_heading = addLabelTwips(this, QString(), 2460, 120, 4860, 285);
+    addLabelTwips(this, QStringLiteral("Department"), 2460, 120, 1080, 285)
+        ->setObjectName(QStringLiteral("lblDepartment"));
+    m_department = new QComboBox(this);
+    m_department->setObjectName(QStringLiteral("cboDepartment"));
+    placeTwips(m_department, 3600, 90, 2220, 345);
+    connect(m_department, &QComboBox::activated, this,
+            [this](int) { runHandler([this] { buildPreview(); }); });
+    m_heading = addLabelTwips(this, QString(), 120, 510, 11160, 285);
     m_heading->setObjectName(QStringLiteral("lblYears"));
     QFont bold = m_heading->font();
     bold.setBold(true);
@@ -84,6 +93,10 @@ YearEnd::YearEnd(const QString& installDir) : Screen(installDir) {
     m_carryLimit->setText(QStringLiteral("0"));
     m_carryLimit->setAlignment(Qt::AlignRight);
     placeTwips(m_carryLimit, 9540, 105, 735, 315);
+    // the table follows the limit as soon as it is given: on Enter, and before the focus
+    // leaves the box (a click on Apply included)
+    connect(m_carryLimit, &QLineEdit::returnPressed, this, [this] { runHandler([this] { followLimit(); }); });
+    onValidate(m_carryLimit, &YearEnd::limitRule);
     auto* preview = new QPushButton(QStringLiteral("Preview"), this);
     preview->setObjectName(QStringLiteral("cmdPreview"));
     placeTwips(preview, 10380, 105, 900, 315);
@@ -98,44 +111,49 @@ YearEnd::YearEnd(const QString& installDir) : Screen(installDir) {
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Tab goes on to the buttons; the arrow keys move from cell to cell
+    m_table->setTabKeyNavigation(false);
     m_table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                              QAbstractItemView::AnyKeyPressed);
-    placeTwips(m_table, 120, 510, 11160, 5280);
+    placeTwips(m_table, 120, 870, 11160, 5280);
     const int widths[kColumns] = {60, 160, 90, 100, 60, 75, 65, 65, 65};
     for (int c = 0; c < kColumns; ++c)
         m_table->setColumnWidth(c, widths[c]);
+    // the name takes the room the other columns leave, so that all of them fit whether
+    // or not the scroll bar shows
+    m_table->horizontalHeader()->setSectionResizeMode(Name, QHeaderView::Stretch);
     connect(m_table, &QTableWidget::itemChanged, this,
             [this](QTableWidgetItem* item) { runHandler([this, item] { cellChanged(item); }); });
 
-    m_status = addLabelTwips(this, QString(), 1080, 5910, 5340, 285);
+    m_status = addLabelTwips(this, QString(), 1080, 6270, 5340, 285);
     m_status->setObjectName(QStringLiteral("lblStatus"));
 
     m_export = new QPushButton(QStringLiteral("Export"), this);
     m_export->setObjectName(QStringLiteral("cmdExport"));
-    placeTwips(m_export, 6540, 5880, 1095, 375);
+    placeTwips(m_export, 6540, 6240, 1095, 375);
     onClick(m_export, &YearEnd::exportPreview);
     m_print = new QPushButton(QStringLiteral("Print"), this);
     m_print->setObjectName(QStringLiteral("cmdPrint"));
-    placeTwips(m_print, 7740, 5880, 1095, 375);
+    placeTwips(m_print, 7740, 6240, 1095, 375);
     onClick(m_print, &YearEnd::printPreview);
     m_apply = new QPushButton(QStringLiteral("Apply"), this);
     m_apply->setObjectName(QStringLiteral("cmdApply"));
-    placeTwips(m_apply, 8940, 5880, 1095, 375);
+    placeTwips(m_apply, 8940, 6240, 1095, 375);
     onClick(m_apply, &YearEnd::apply);
     auto* close = new QPushButton(QStringLiteral("Close"), this);
     close->setObjectName(QStringLiteral("cmdClose"));
-    placeTwips(close, 10140, 5880, 1140, 375);
+    placeTwips(close, 10140, 6240, 1140, 375);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
 
     auto* help = new HelpLabel(this, QStringLiteral("** Year End **"), this);
-    placeTwips(help, 120, 5940, 600, 255);
+    placeTwips(help, 120, 6300, 600, 255);
 
     auto* rule =
         addLabelTwips(this,
                       QStringLiteral("Proposed: 5.6 weeks of the contracted hours, at most 28 average "
                                      "working days, for the part of the new year employed. "
                                      "Double-click a Proposed, Carry-over or New Total figure to change it."),
-                      120, 6330, 11160, 480);
+                      120, 6690, 11160, 480);
     rule->setObjectName(QStringLiteral("lblRule"));
     rule->setWordWrap(true);
 }
@@ -143,15 +161,78 @@ YearEnd::YearEnd(const QString& installDir) : Screen(installDir) {
 void YearEnd::activate() {
     Cursor::openAll({m_attendance, m_years}, Settings::databasePath(installDir(), Settings::kAttendancePos));
     Cursor::openAll({m_personnel}, Settings::databasePath(installDir(), Settings::kPersonnelPos));
+    fillDepartments();
     buildPreview();
 }
 
-void YearEnd::buildPreview() {
-    const std::optional<double> limit = AppLocale::toNumber(m_carryLimit->text());
-    if (!limit) {
-        Dialogs::error(QStringLiteral("The carry-over limit must be a number of hours."));
-        return;
+void YearEnd::fillDepartments() {
+    const QString wanted = m_department->count() > 0
+                               ? m_department->currentText()
+                               : Settings::readFirstLine(installDir(), Settings::kThisDepartment);
+    AbsenceScreens::fillDepartments(m_department, *AbsenceScreens::attendance(installDir()), wanted);
+    // a stored filter of several departments, or of one the Departments table lacks, is
+    // shown and kept as it stands rather than widened to ALL
+    if (m_department->currentText() != wanted && !wanted.trimmed().isEmpty()) {
+        m_department->addItem(wanted);
+        m_department->setCurrentIndex(m_department->count() - 1);
     }
+}
+
+YearEndRules::Figures YearEnd::oldFigures(const QString& clockNo) {
+    // the old year's entries of the employee: one seek, then a walk while the key holds
+    QList<MonthLines::Entry> entries;
+    const QString key = clockNo + QLatin1Char('/') + m_fromYear;
+    m_attendance->setIndex(kClockNoYear);
+    m_attendance->seek(QStringLiteral("="), key);
+    if (!m_attendance->noMatch())
+        for (; !m_attendance->eof() && m_attendance->text(kClockNoYear) == key; m_attendance->moveNext())
+            entries.append({m_attendance->text(kAttendanceId),
+                            m_attendance->text(QStringLiteral("LeaveCode")), m_attendance->text(kTime)});
+    return yearFigures(entries);
+}
+
+void YearEnd::limitRule(bool& cancel) {
+    cancel = !followLimit();
+}
+
+std::optional<double> YearEnd::limitGiven() {
+    const std::optional<double> limit = AppLocale::toNumber(m_carryLimit->text());
+    if (!limit) Dialogs::error(QStringLiteral("The carry-over limit must be a number of hours."));
+    return limit;
+}
+
+bool YearEnd::followLimit() {
+    const std::optional<double> limit = limitGiven();
+    if (!limit) return false;
+    if (*limit == m_tableLimit) return true; // a carry-over changed by hand stays
+    m_tableLimit = *limit;
+    const QSignalBlocker block(m_table);
+    for (int r = 0; r < m_table->rowCount(); ++r)
+        if (m_table->item(r, ClockNo)->data(kProposalRole).toBool()) carryOver(r, *limit);
+    return true;
+}
+
+void YearEnd::carryOver(int row, double limit) {
+    const double carried =
+        YearEndRules::carryOver(MonthLines::figureValue(m_table->item(row, Outstanding)->text()), limit);
+    m_table->item(row, CarryOver)->setText(number(carried));
+    addUp(row);
+}
+
+void YearEnd::addUp(int row) {
+    const double total = MonthLines::figureValue(m_table->item(row, Proposed)->text()) +
+                         MonthLines::figureValue(m_table->item(row, CarryOver)->text());
+    m_table->item(row, NewTotal)->setText(number(roundUp(total)));
+}
+
+bool YearEnd::filtered() const {
+    return m_department->currentText() != QLatin1String("ALL");
+}
+
+void YearEnd::buildPreview() {
+    const std::optional<double> limit = limitGiven();
+    if (!limit) return;
+    m_tableLimit = *limit;
     // filling the table is no change of the user's: cellChanged is not run for it
     const QSignalBlocker block(m_table);
     m_table->setRowCount(0);
@@ -182,9 +263,8 @@ void YearEnd::buildPreview() {
     }
     m_heading->setText(QStringLiteral("From %1 to %2").arg(from).arg(to));
 
-    // the employees still employed on 1 January of the new year, under the department filter
-    const QString filter =
-        Settings::departmentFilterText(Settings::readFirstLine(installDir(), Settings::kThisDepartment));
+    // the employees still employed on 1 January of the new year, of the department chosen
+    const QString filter = Settings::departmentFilterText(m_department->currentText());
     struct Employee {
         QString clockNo, name, department;
         Proposal proposal;
@@ -206,24 +286,13 @@ void YearEnd::buildPreview() {
     }
     m_personnel->refresh();
 
-    m_attendance->setIndex(kClockNoYear);
     m_table->setRowCount(int(employees.size()));
     int row = 0;
     for (const Employee& e : std::as_const(employees)) {
-        // the old year's entries of the employee: one seek, then a walk while the key holds
-        QList<MonthLines::Entry> entries;
-        const QString key = e.clockNo + QLatin1Char('/') + m_fromYear;
-        m_attendance->seek(QStringLiteral("="), key);
-        if (!m_attendance->noMatch())
-            for (; !m_attendance->eof() && m_attendance->text(kClockNoYear) == key; m_attendance->moveNext())
-                entries.append({m_attendance->text(kAttendanceId),
-                                m_attendance->text(QStringLiteral("LeaveCode")), m_attendance->text(kTime)});
-        const Figures old = yearFigures(entries);
+        const Figures old = oldFigures(e.clockNo);
         QStringList cells = {e.clockNo, e.name, e.department, old.entitlement, old.taken, old.outstanding};
         if (e.proposal.made) {
-            const double carried = carryOver(MonthLines::figureValue(old.outstanding), *limit);
-            cells << number(e.proposal.hours) << number(carried)
-                  << number(roundUp(e.proposal.hours + carried));
+            cells << number(e.proposal.hours) << QString() << QString(); // carried over below
         } else {
             cells << e.proposal.reason << QString() << QString();
         }
@@ -237,21 +306,24 @@ void YearEnd::buildPreview() {
             if (c == ClockNo) item->setData(kProposalRole, e.proposal.made);
             m_table->setItem(row, c, item);
         }
-        if (!e.proposal.made) m_table->setSpan(row, Proposed, 1, kColumns - Proposed);
+        if (e.proposal.made)
+            carryOver(row, *limit);
+        else
+            m_table->setSpan(row, Proposed, 1, kColumns - Proposed);
         ++row;
     }
     m_attendance->refresh();
-    m_status->setText(QStringLiteral("%1 employees").arg(employees.size()));
+    m_status->setText(
+        filtered()
+            ? QStringLiteral("%1 employees of %2").arg(employees.size()).arg(m_department->currentText())
+            : QStringLiteral("%1 employees").arg(employees.size()));
 }
 
 // A changed proposal or carry-over gives the row a new total; a new total typed stands.
 void YearEnd::cellChanged(QTableWidgetItem* item) {
     if (item->column() != Proposed && item->column() != CarryOver) return;
-    const int row = item->row();
-    const double total = MonthLines::figureValue(m_table->item(row, Proposed)->text()) +
-                         MonthLines::figureValue(m_table->item(row, CarryOver)->text());
     const QSignalBlocker block(m_table);
-    m_table->item(row, NewTotal)->setText(number(roundUp(total)));
+    addUp(item->row());
 }
 
 QList<Row> YearEnd::shownRows() const {
@@ -282,28 +354,37 @@ void YearEnd::printPreview() {
     const QList<Row> rows = shownRows();
     if (rows.isEmpty()) return;
     // the page: a heading, the column heading and up to kPrintLines rows in fixed pitch
+    // (the widest line, of 115 characters, takes 900 pixels), shaped like the sheet turned
+    // sideways that it is printed on. The month lines' face keeps its own spacing here:
+    // the month lines' spacing is made for their day cells.
     QWidget page(this, Qt::Window);
     page.setObjectName(QStringLiteral("YearEndReport"));
-    page.setFixedSize(tw(12600), tw(10350));
+    page.setFixedSize(tw(14400), tw(10200));
     page.setFont(formFont());
-    QFont mono = cellFont();
-    mono.setPointSizeF(8);
-    auto* heading = addLabelTwips(&page, QString(), 120, 0, 12360, 285);
+    auto listFont = [](bool bold) {
+        QFont font = cellFont(bold);
+        font.setLetterSpacing(QFont::PercentageSpacing, 100);
+        return font;
+    };
+    auto* heading = addLabelTwips(&page, QString(), 120, 0, 14160, 285);
     heading->setObjectName(QStringLiteral("lblHeading"));
-    auto* columns = addLabelTwips(&page, printHeaderLine(), 120, 360, 12360, 255);
+    auto* columns = addLabelTwips(&page, printHeaderLine(), 120, 360, 14160, 255);
     columns->setObjectName(QStringLiteral("lblColumns"));
-    columns->setFont(mono);
+    columns->setFont(listFont(true));
     auto* body = new QListWidget(&page);
     body->setObjectName(QStringLiteral("lstReportLines"));
-    body->setFont(mono);
+    body->setFont(listFont(false));
     body->setFrameShape(QFrame::NoFrame);
-    placeTwips(body, 120, 660, 12360, 9600);
+    placeTwips(body, 120, 660, 14160, 9420);
 
     const int pages = int((rows.size() + kPrintLines - 1) / kPrintLines);
     Printing::Job job(QStringLiteral("Year End %1").arg(fullYear(m_toYear)));
+    job.setLandscape(true);
+    const QString department =
+        filtered() ? QStringLiteral("   Department %1").arg(m_department->currentText()) : QString();
     for (int p = 0; p < pages; ++p) {
-        heading->setText(QStringLiteral("Year End %1   %2   Page %3 of %4")
-                             .arg(m_heading->text(), AppLocale::dateText(QDate::currentDate()))
+        heading->setText(QStringLiteral("Year End %1%2   %3   Page %4 of %5")
+                             .arg(m_heading->text(), department, AppLocale::dateText(QDate::currentDate()))
                              .arg(p + 1)
                              .arg(pages));
         body->clear();
@@ -315,9 +396,10 @@ void YearEnd::printPreview() {
 }
 
 void YearEnd::apply() {
-    if (m_toYear.isEmpty()) return;
+    if (m_toYear.isEmpty() || !followLimit()) return;
     struct Entitlement {
         QString clockNo, total;
+        Row shown;
     };
     QList<Entitlement> stores;
     for (const Row& row : shownRows()) {
@@ -330,7 +412,7 @@ void YearEnd::apply() {
                     .arg(row.clockNo, row.newTotal));
             return;
         }
-        stores.append({row.clockNo, number(*total)});
+        stores.append({row.clockNo, number(*total), row});
     }
     if (stores.isEmpty()) return;
 
@@ -341,20 +423,58 @@ void YearEnd::apply() {
         m_attendance->seek(QStringLiteral("="), MonthLines::entitlementKey(s.clockNo, m_toYear));
         if (!m_attendance->noMatch()) ++stored;
     }
+    // a department chosen is named first: the other departments get no entitlement
     bool replace = false;
     const int to = fullYear(m_toYear);
-    if (stored > 0)
-        replace =
-            Dialogs::message(QStringLiteral("%1 of the %2 employees already have a holiday entitlement for "
-                                            "%3.\n\nReplace them with the new totals? No keeps them as "
-                                            "they are and stores the others.")
-                                 .arg(stored)
-                                 .arg(stores.size())
-                                 .arg(to),
-                             MsgButtons::YesNo, MsgIcon::Exclamation, true, kTitle) == MsgAnswer::Yes;
+    const QString department =
+        filtered() ? QStringLiteral("Only the employees of %1 are listed, as the department box shows: the "
+                                    "year end stores entitlements for %2 for them alone.\n\n")
+                         .arg(m_department->currentText())
+                         .arg(to)
+                   : QString();
+    if (stored > 0) {
+        replace = Dialogs::message(
+                      department + QStringLiteral("%1 of the %2 employees already have a holiday "
+                                                  "entitlement for %3.\n\nReplace them with the new "
+                                                  "totals? No keeps them as they are and stores the others.")
+                                       .arg(stored)
+                                       .arg(stores.size())
+                                       .arg(to),
+                      MsgButtons::YesNo, MsgIcon::Exclamation, true, kTitle) == MsgAnswer::Yes;
+    } else if (!department.isEmpty() &&
+               Dialogs::message(
+                   department +
+                       QStringLiteral("Store the new totals of the %1 employees?").arg(stores.size()),
+                   MsgButtons::OkCancel, MsgIcon::Exclamation, true, kTitle) != MsgAnswer::Ok) {
+        return;
+    }
 
     // one transaction: the new year's profile when it is missing, and every entitlement
     m_attendance->beginWrite();
+    // the old year as it stands under the write lock: another copy of the program may
+    // have stored holiday since the preview was made, and a carry-over of the preview's
+    // figures would then be wrong
+    QStringList changed;
+    for (const Entitlement& s : std::as_const(stores)) {
+        const QString line = changedFigures(s.shown, oldFigures(s.clockNo));
+        if (!line.isEmpty()) changed << line;
+    }
+    if (!changed.isEmpty()) {
+        const qsizetype more = changed.size() - kMaxChangedShown;
+        if (more > 0) {
+            changed = changed.first(kMaxChangedShown);
+            changed << QStringLiteral("and %1 more").arg(more);
+        }
+        Dialogs::message(
+            QStringLiteral("The old year's holiday figures of these employees changed after the "
+                           "preview was made:\n\n%1\n\nNothing was stored. The preview now shows "
+                           "the figures as they stand, built afresh; look it over and apply again.")
+                .arg(changed.join(QLatin1Char('\n'))),
+            MsgButtons::Ok, MsgIcon::Exclamation, false, kTitle);
+        buildPreview();
+        return;
+    }
+    m_attendance->setIndex(kAttendanceId);
     m_years->setIndex(kYearId);
     m_years->seek(QStringLiteral("="), m_toYear);
     if (m_years->noMatch()) {

@@ -74,6 +74,19 @@ Figures yearFigures(QList<MonthLines::Entry> entries) {
     return {calendar.entitlement, calendar.taken, calendar.outstanding};
 }
 
+QString changedFigures(const Row& shown, const Figures& now) {
+    QStringList changes;
+    auto compare = [&changes](const char* name, const QString& before, const QString& after) {
+        if (before != after)
+            changes << QStringLiteral("%1 %2, now %3").arg(QLatin1String(name), before, after);
+    };
+    compare("entitlement", shown.oldEntitlement, now.entitlement);
+    compare("taken", shown.taken, now.taken);
+    compare("outstanding", shown.outstanding, now.outstanding);
+    if (changes.isEmpty()) return {};
+    return QStringLiteral("%1 %2: %3").arg(shown.clockNo, shown.name, changes.join(QStringLiteral("; ")));
+}
+
 namespace {
 QStringList rowValues(const Row& row) {
     return {row.clockNo,

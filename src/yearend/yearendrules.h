@@ -82,6 +82,11 @@ struct Row {
     QString note;                          // why no proposal was made
 };
 
+// How an employee's old-year figures stand now where they differ from those the row
+// shows: "1 Ann Bell: outstanding 15, now 7.5", each figure that changed named in the
+// order entitlement, taken, outstanding; empty text when none changed.
+QString changedFigures(const Row& shown, const Figures& now);
+
 // The tab-separated export: a header line and one line per row, each value written as
 // ExportFile::value writes it; a row without a proposal gives its note as the proposal.
 QString exportHeaderLine();

@@ -1,4 +1,5 @@
 #include "app/personnelmenu.h"
+#include "core/applocale.h"
 #include "settings/settings.h"
 #include "setup.h"
 #include "testsupport.h"
@@ -9,10 +10,14 @@
 #include "yearend/bankholidays.h"
 #include "yearend/yearend.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -104,6 +109,19 @@ void setLimit(Screen* s, const QString& hours) {
 
 const QString kTitle = "Year End";
 
+// The stored entitlements of 2027 as "clock number|hours" lines.
+QString totals2027(const TestInstall& install) {
+    return dump(install.attendanceDb(),
+                "SELECT ClockNoYear, Time FROM Attendance WHERE Year = '27' ORDER BY AttendanceID");
+}
+
+// Keeps a picture of a window for a person to look at, when STAVREL_YEAREND_PNG names a
+// folder (tests write no pictures otherwise).
+void keepPicture(QWidget* w, const QString& name) {
+    const QString folder = qEnvironmentVariable("STAVREL_YEAREND_PNG");
+    if (!folder.isEmpty()) w->grab().save(folder + QLatin1Char('/') + name);
+}
+
 } // namespace
 
 class TstYearEnd : public QObject {
@@ -122,6 +140,16 @@ private slots:
     void exportIsTabSeparatedWindows1252();
     void printedPages();
     void nothingToRollOver();
+    void changedOldYearIsNotStored_data();
+    void changedOldYearIsNotStored();
+    void departmentBoxStartsFromTheFilter_data();
+    void departmentBoxStartsFromTheFilter();
+    void applyNamesTheDepartment();
+    void tableFollowsTheLimit_data();
+    void tableFollowsTheLimit();
+    void everyColumnFitsBesideTheScrollBar();
+    void tabLeavesTheTable();
+    void printedPageHoldsEveryColumn();
 };
 
 void TstYearEnd::openedFromTheUtilitiesMenu() {
@@ -162,9 +190,8 @@ void TstYearEnd::previewOfTheOffice() {
     QCOMPARE(shown(s).at(1), QString("2|Ben Cole|SALES|126|-130|-4|126|0|126"));
     setLimit(s, "20");
     QCOMPARE(shown(s).at(0), QString("1|Ann Bell|SALES|210|-195|15|210|15|225"));
-    // the department filter ALL lists the works too
-    Settings::writeLine(install.dir(), Settings::kThisDepartment, "ALL");
-    click(child<QPushButton>(s, "cmdPreview"));
+    // the department ALL lists the works too
+    choose(child<QComboBox>(s, "cboDepartment"), "ALL");
     QCOMPARE(shown(s).size(), 5);
     QVERIFY(shown(s).at(3).startsWith("5|Ed Fox|WORKS|0|0|0|210|"));
     // a limit that is not a number is refused and the preview stays
@@ -184,8 +211,9 @@ void TstYearEnd::editedPreviewIsApplied() {
     QCOMPARE(table(s)->item(1, YearEnd::NewTotal)->text(), QString("130"));
     table(s)->item(0, YearEnd::NewTotal)->setText("220");
     QCOMPARE(table(s)->item(0, YearEnd::Proposed)->text(), QString("210"));
+    Dialogs::queueAnswer(MsgAnswer::Ok); // only the employees of SALES
     click(child<QPushButton>(s, "cmdApply"));
-    QVERIFY(prompts().isEmpty());
+    QCOMPARE(prompts().size(), 1);
     QCOMPARE(
         entitlements2027(install),
         (QList<QVariantList>{{"1/2027/00/00", "1/27", "27", QVariant(), 220.0, "Holiday Entitlement"},
@@ -222,7 +250,9 @@ void TstYearEnd::secondRunAsksBeforeReplacing() {
     choose(child<QComboBox>(s, "lstFromYear"), "2026");
     QCOMPARE(child<QLabel>(s, "lblYears")->text(), QString("From 2026 to 2027"));
     const QString question =
-        "Year End|2 of the 3 employees already have a holiday entitlement for 2027.\n\n"
+        "Year End|Only the employees of SALES are listed, as the department box shows: the year end stores "
+        "entitlements for 2027 for them alone.\n\n"
+        "2 of the 3 employees already have a holiday entitlement for 2027.\n\n"
         "Replace them with the new totals? No keeps them as they are and stores the others.";
     // No: the stored ones stay, the missing one is added
     Dialogs::queueAnswer(MsgAnswer::No);
@@ -240,7 +270,7 @@ void TstYearEnd::secondRunAsksBeforeReplacing() {
     Dialogs::queueAnswer(MsgAnswer::Yes);
     click(child<QPushButton>(s, "cmdApply"));
     QCOMPARE(prompts().size(), 1);
-    QVERIFY(prompts().first().startsWith("Year End|3 of the 3 employees"));
+    QVERIFY(prompts().first().contains("\n\n3 of the 3 employees"));
     QCOMPARE(dump(install.attendanceDb(), "SELECT AttendanceID, Time FROM Attendance WHERE Year = '27' "
                                           "ORDER BY AttendanceID"),
              QString("1/2027/00/00|210\n2/2027/00/00|126\n6/2027/00/00|100.5"));
@@ -346,6 +376,277 @@ void TstYearEnd::nothingToRollOver() {
     QCOMPARE(child<QLabel>(s, "lblYears")->text(),
              QString("The year after 2090 cannot be kept with two digits."));
     QVERIFY(!child<QPushButton>(s, "cmdApply")->isEnabled());
+}
+
+// Another copy of the program changes the old year after the preview was made: Apply
+// stores nothing, names the employees whose figures changed and shows the preview anew.
+void TstYearEnd::changedOldYearIsNotStored_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QVariantList>("params");
+    QTest::addColumn<QString>("changed"); // the lines naming the employees; none: stored at once
+    QTest::addColumn<QString>("firstRow");
+    QTest::addColumn<QString>("stored");
+
+    const QString insert = "INSERT INTO Attendance (AttendanceID, ClockNoYear, Year, LeaveCode, Time) "
+                           "VALUES (?1, ?2, '26', ?3, ?4)";
+    QTest::newRow("holiday booked") << insert << QVariantList{"1/2026/01/08", "1/26", "H", 7.5}
+                                    << "1 Ann Bell: taken -195, now -202.5; outstanding 15, now 7.5"
+                                    << "1|Ann Bell|SALES|210|-202.5|7.5|210|7.5|217.5"
+                                    << "1/27|217.5\n2/27|126\n5/27|210\n6/27|105.87";
+    QTest::newRow("entitlements raised")
+        << "UPDATE Attendance SET Time = Time + ?1 WHERE AttendanceID IN ('1/2026/00/00', '2/2026/00/00')"
+        << QVariantList{10}
+        << "1 Ann Bell: entitlement 210, now 220; outstanding 15, now 25\n"
+           "2 Ben Cole: entitlement 126, now 136; outstanding -4, now 6"
+        << "1|Ann Bell|SALES|220|-195|25|210|20|230"
+        << "1/27|230\n2/27|132\n5/27|210\n6/27|105.87";
+    QTest::newRow("sickness, no holiday") << insert << QVariantList{"1/2026/01/08", "1/26", "S", 7.5}
+                                          << QString() << "1|Ann Bell|SALES|210|-195|15|210|15|225"
+                                          << "1/27|225\n2/27|126\n5/27|210\n6/27|105.87";
+}
+
+void TstYearEnd::changedOldYearIsNotStored() {
+    QFETCH(QString, change);
+    QFETCH(QVariantList, params);
+    QFETCH(QString, changed);
+    QFETCH(QString, firstRow);
+    QFETCH(QString, stored);
+    TestInstall install;
+    office(install);
+    Settings::writeLine(install.dir(), Settings::kThisDepartment, "ALL");
+    Screen* s = open(install);
+    setLimit(s, "20");
+    exec(install.attendanceDb(), change, params);
+    if (!changed.isEmpty()) {
+        Dialogs::queueAnswer(MsgAnswer::Ok);
+        click(child<QPushButton>(s, "cmdApply"));
+        QCOMPARE(prompts(), QStringList{"Year End|The old year's holiday figures of these employees changed "
+                                        "after the preview was made:\n\n" +
+                                        changed +
+                                        "\n\nNothing was stored. The preview now shows the figures as they "
+                                        "stand, built afresh; look it over and apply again."});
+        QCOMPARE(totals2027(install), QString());
+        QCOMPARE(scalar(install.attendanceDb(), "SELECT count(*) FROM Years WHERE YearID = '27'").toInt(), 0);
+        Dialogs::clearRecords();
+    }
+    QCOMPARE(shown(s).first(), firstRow);
+    click(child<QPushButton>(s, "cmdApply"));
+    QVERIFY(prompts().isEmpty());
+    QCOMPARE(totals2027(install), stored);
+}
+
+void TstYearEnd::departmentBoxStartsFromTheFilter_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QStringList>("boxItems");
+    QTest::addColumn<QString>("clockNos");
+    QTest::addColumn<QString>("status");
+    const QStringList departments{"ALL", "SALES", "WORKS"};
+    QTest::newRow("one department") << "SALES"
+                                    << "SALES" << departments << "1 2 3 6"
+                                    << "4 employees of SALES";
+    QTest::newRow("all") << "ALL"
+                         << "ALL" << departments << "1 2 3 5 6"
+                         << "5 employees";
+    // kept as it stands, not widened to ALL
+    QTest::newRow("two departments") << "SALES WORKS"
+                                     << "SALES WORKS" << (departments + QStringList{"SALES WORKS"})
+                                     << "1 2 3 5 6"
+                                     << "5 employees of SALES WORKS";
+    QTest::newRow("not in the table") << "STORES"
+                                      << "STORES" << (departments + QStringList{"STORES"}) << ""
+                                      << "0 employees of STORES";
+}
+
+void TstYearEnd::departmentBoxStartsFromTheFilter() {
+    QFETCH(QString, stored);
+    QFETCH(QString, chosen);
+    QFETCH(QStringList, boxItems);
+    QFETCH(QString, clockNos);
+    QFETCH(QString, status);
+    TestInstall install;
+    office(install);
+    exec(install.attendanceDb(), "INSERT INTO Departments (DeptID) VALUES ('WORKS'), ('SALES')");
+    Settings::writeLine(install.dir(), Settings::kThisDepartment, stored);
+    Screen* s = open(install);
+    auto* box = child<QComboBox>(s, "cboDepartment");
+    QVERIFY(box);
+    QCOMPARE(items(box), boxItems);
+    QCOMPARE(box->currentText(), chosen);
+    QStringList listed;
+    for (const QString& row : shown(s))
+        listed << row.section('|', 0, 0);
+    QCOMPARE(listed.join(' '), clockNos);
+    QCOMPARE(child<QLabel>(s, "lblStatus")->text(), status);
+    // another department chosen lists its employees; the choice outlives an activation
+    choose(box, "WORKS");
+    QCOMPARE(shown(s), QStringList{"5|Ed Fox|WORKS|0|0|0|210|0|210"});
+    s->reactivate();
+    QCOMPARE(box->currentText(), QString("WORKS"));
+    QCOMPARE(shown(s).size(), 1);
+    keepPicture(s, "yearend-department.png");
+}
+
+// Apply says that a department is chosen and closes the year for its employees alone.
+void TstYearEnd::applyNamesTheDepartment() {
+    TestInstall install;
+    office(install);
+    Screen* s = open(install);
+    const QString question =
+        "Year End|Only the employees of SALES are listed, as the department box shows: the year end stores "
+        "entitlements for 2027 for them alone.\n\nStore the new totals of the 3 employees?";
+    Dialogs::queueAnswer(MsgAnswer::Cancel);
+    click(child<QPushButton>(s, "cmdApply"));
+    QCOMPARE(prompts(), QStringList{question});
+    QCOMPARE(Dialogs::records().first().buttons, MsgButtons::OkCancel);
+    QVERIFY(Dialogs::records().first().secondDefault);
+    QCOMPARE(totals2027(install), QString());
+    QCOMPARE(scalar(install.attendanceDb(), "SELECT count(*) FROM Years WHERE YearID = '27'").toInt(), 0);
+    Dialogs::queueAnswer(MsgAnswer::Ok);
+    click(child<QPushButton>(s, "cmdApply"));
+    QCOMPARE(totals2027(install), QString("1/27|210\n2/27|126\n6/27|105.87"));
+    // under ALL nothing needs saying
+    Dialogs::clearRecords();
+    choose(child<QComboBox>(s, "cboDepartment"), "ALL");
+    choose(child<QComboBox>(s, "lstFromYear"), "2026"); // 2027 is the last year now
+    Dialogs::queueAnswer(MsgAnswer::No);                // keep the three stored
+    click(child<QPushButton>(s, "cmdApply"));
+    QCOMPARE(prompts().size(), 1);
+    QVERIFY(prompts().first().startsWith("Year End|3 of the 4 employees already have"));
+    QCOMPARE(totals2027(install), QString("1/27|210\n2/27|126\n5/27|210\n6/27|105.87"));
+}
+
+// The carry-overs, and the new totals Apply stores, follow the limit as soon as it is
+// given: on Enter, or on leaving the box for Apply.
+void TstYearEnd::tableFollowsTheLimit_data() {
+    QTest::addColumn<bool>("enter");
+    QTest::newRow("Enter") << true;
+    QTest::newRow("straight to Apply") << false;
+}
+
+void TstYearEnd::tableFollowsTheLimit() {
+    QFETCH(bool, enter);
+    TestInstall install;
+    office(install);
+    Settings::writeLine(install.dir(), Settings::kThisDepartment, "ALL");
+    Screen* s = open(install);
+    auto* limit = child<QLineEdit>(s, "txtCarryLimit");
+    type(limit, "7.5");
+    if (enter) {
+        QTest::keyClick(limit, Qt::Key_Return);
+        QCOMPARE(shown(s).at(0), QString("1|Ann Bell|SALES|210|-195|15|210|7.5|217.5"));
+        QCOMPARE(shown(s).at(1), QString("2|Ben Cole|SALES|126|-130|-4|126|0|126"));
+        // a carry-over changed by hand stays while the limit does
+        table(s)->item(0, YearEnd::CarryOver)->setText("3");
+        QTest::keyClick(limit, Qt::Key_Return);
+        QCOMPARE(shown(s).at(0), QString("1|Ann Bell|SALES|210|-195|15|210|3|213"));
+        type(limit, "20");
+        QTest::keyClick(limit, Qt::Key_Return);
+        QCOMPARE(shown(s).at(0), QString("1|Ann Bell|SALES|210|-195|15|210|15|225"));
+    } else {
+        type(limit, "20");
+    }
+    click(child<QPushButton>(s, "cmdApply"));
+    QVERIFY(prompts().isEmpty());
+    QCOMPARE(shown(s).at(0), QString("1|Ann Bell|SALES|210|-195|15|210|15|225"));
+    QCOMPARE(totals2027(install), QString("1/27|225\n2/27|126\n5/27|210\n6/27|105.87"));
+    // a limit that is no number keeps the focus in the box and stores nothing
+    exec(install.attendanceDb(), "DELETE FROM Attendance WHERE Year = '27'");
+    type(limit, "some");
+    Dialogs::queueAnswer(MsgAnswer::Ok);
+    click(child<QPushButton>(s, "cmdApply"));
+    QCOMPARE(prompts(), QStringList{"Error|The carry-over limit must be a number of hours."});
+    QCOMPARE(QApplication::focusWidget(), limit);
+    QCOMPARE(totals2027(install), QString());
+}
+
+void TstYearEnd::everyColumnFitsBesideTheScrollBar() {
+    TestInstall install;
+    office(install);
+    for (int i = 10; i < 40; ++i)
+        exec(install.personnelDb(),
+             "INSERT INTO Personnel (ClockNo, FirstNames, Surname, Department, HrsMon) VALUES (?1, ?2, ?3, "
+             "?4, ?5)",
+             {QString::number(i), "Kit", "Lane", "SALES", 7.5});
+    Screen* s = open(install);
+    QTableWidget* t = table(s);
+    QVERIFY(t->verticalScrollBar()->isVisible());
+    QVERIFY(!t->horizontalScrollBar()->isVisible());
+    const QHeaderView* header = t->horizontalHeader();
+    QVERIFY2(header->sectionViewportPosition(YearEnd::NewTotal) + header->sectionSize(YearEnd::NewTotal) <=
+                 t->viewport()->width(),
+             qPrintable(QString::number(header->length() - t->viewport()->width())));
+    QCOMPARE(header->sectionSize(YearEnd::NewTotal), 65);
+    keepPicture(s, "yearend-scrolled.png");
+}
+
+// Tab goes from the table to the buttons; the arrow keys walk the table.
+void TstYearEnd::tabLeavesTheTable() {
+    TestInstall install;
+    office(install);
+    Screen* s = open(install);
+    QTableWidget* t = table(s);
+    t->setFocus();
+    t->setCurrentCell(0, YearEnd::ClockNo);
+    QTest::keyClick(t, Qt::Key_Right);
+    QCOMPARE(t->currentColumn(), int(YearEnd::Name));
+    QTest::keyClick(t, Qt::Key_Down);
+    QCOMPARE(t->currentRow(), 1);
+    QTest::keyClick(t, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), child<QWidget>(s, "cmdExport"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), child<QWidget>(s, "cmdPrint"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), child<QWidget>(s, "cmdApply"));
+}
+
+// The printed page holds every column of every line, spaced as the screen spaces them:
+// read back from the PDF, each line is the line the page was given.
+void TstYearEnd::printedPageHoldsEveryColumn() {
+    TestInstall install;
+    office(install);
+    QTemporaryDir pdfs;
+    Printing::setPdfFolderForTests(pdfs.path());
+    Screen* s = open(install);
+    setLimit(s, "7.5");
+    Dialogs::queueAnswer(MsgAnswer::Ok);
+    click(child<QPushButton>(s, "cmdPrint"));
+    Printing::setPdfFolderForTests({});
+    const QString pdf = pdfs.filePath("Year End 2027.pdf");
+    QVERIFY(QFile::exists(pdf));
+    if (const QString folder = qEnvironmentVariable("STAVREL_YEAREND_PNG"); !folder.isEmpty())
+        QFile::copy(pdf, folder + "/yearend-print.pdf");
+    QProcess text;
+    text.start("pdftotext", {"-layout", pdf, "-"});
+    QVERIFY(text.waitForFinished(30000));
+    QCOMPARE(text.exitCode(), 0);
+    QStringList lines = QString::fromUtf8(text.readAllStandardOutput()).split('\n');
+    for (QString& l : lines)
+        while (l.endsWith(' ') || l.endsWith('\f'))
+            l.chop(1);
+    lines.removeAll(QString());
+    QCOMPARE(lines.value(0).simplified(), "Year End From 2026 to 2027 Department SALES " +
+                                              AppLocale::dateText(QDate::currentDate()) + " Page 1 of 1");
+    const QList<YearEndRules::Row> rows{
+        {"1", "Ann Bell", "SALES", "210", "-195", "15", "210", "7.5", "217.5", {}},
+        {"2", "Ben Cole", "SALES", "126", "-130", "-4", "126", "0", "126", {}},
+        {"3", QString::fromUtf8("Zo\u00eb Dunn"), "SALES", "0", "0", "0", {}, {}, {}, "No contracted hours"},
+        {"6", "Flo Gale", "SALES", "0", "0", "0", "105.87", "0", "105.87", {}}};
+    // every word of every line, none cut: the lines as words (the text's own layout sets
+    // its blanks by its own measure), and the right-aligned new totals ending together
+    QStringList expected{YearEndRules::printHeaderLine()};
+    for (const YearEndRules::Row& row : rows)
+        expected << YearEndRules::printLine(row);
+    QVERIFY(expected.at(1).endsWith("7.5      217.5"));
+    QStringList words;
+    for (const QString& l : lines.mid(1))
+        words << l.simplified();
+    for (QString& l : expected)
+        l = l.simplified();
+    QCOMPARE(words, expected);
+    QCOMPARE(lines.at(2).size(), lines.at(1).size());
+    QCOMPARE(lines.at(3).size(), lines.at(1).size());
+    QCOMPARE(lines.at(5).size(), lines.at(1).size());
 }
 
 QTEST_MAIN(TstYearEnd)
