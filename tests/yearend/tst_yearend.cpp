@@ -286,7 +286,7 @@ void TstYearEnd::exportIsTabSeparatedWindows1252() {
     click(child<QPushButton>(s, "cmdExport"));
     QCOMPARE(
         fileBytes(path),
-        QByteArray("Year End\tFrom 2026 to 2027\tDepartment ALL\r\n"
+        QByteArray("Year End\tFrom 2026 to 2027\tDepartment SALES\r\n"
                    "Clock No\tName\tDepartment\tOld Entitlement\tTaken\tOutstanding\tProposed\tCarry-over\t"
                    "New Total\r\n"
                    "1\tAnn Bell\tSALES\t210\t-195\t15\t210\t7.5\t217.5\r\n"
