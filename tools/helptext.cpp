@@ -272,10 +272,10 @@ employee from "Employee Name Search" (the department chosen on the
 Attendance Record screen limits the list, as there).
 
 The table has a line per year that holds entries of the employee: the
-holiday entitlement, taken and outstanding, the hours and days of each
-code, and the sickness spells, the days of sickness and the Bradford factor
-of the calendar year. A year without a profile in the Year Setup is listed
-too; none of its days count as closed.
+holiday entitlement, taken and outstanding, the sickness spells, the days
+of sickness and the Bradford factor of the calendar year, then the hours
+and days of each code (scroll right when there are many). A year without a
+profile in the Year Setup is listed too; none of its days count as closed.
 
 Which codes are sickness is chosen on the Absence Codes screen with the
 "Sickness" box; S alone until a choice is made. A spell is a run of
@@ -293,10 +293,12 @@ The employees over a Bradford factor
   Type the factor into "Bradford factor over" (200 to begin with), pick a
   department or ALL, and the window: the 52 weeks ending on the date
   typed, or the calendar year of that date. "List" lists the employees
-  whose factor is over the one typed, the highest first; double-click one
-  of them to see their years above. "Export" writes the list as a
-  tab-separated file (Bradford.txt); "Print" prints it, or saves it as a
-  PDF file in your Documents folder where no printer is set up.
+  whose factor is over the one typed, the highest first (a line under the
+  list says so when nobody is); double-click one of them to see their
+  years above. "Export" writes the list as a tab-separated file
+  (Bradford.txt): a first line naming the list, its window and department,
+  the headings, then a line per employee. "Print" prints it, or saves it
+  as a PDF file in your Documents folder where no printer is set up.
 
 
 ==============================================================================
@@ -320,8 +322,9 @@ department you choose.
     * on each closed day. A department too long for one page goes on over
     the next pages, each with the days and the Off line. Where no printer
     is set up, it is saved as a PDF file in your Documents folder.
-  - "Export" writes the month as a tab-separated file (WallChart.txt), a
-    line per employee and the Off line last.
+  - "Export" writes the month as a tab-separated file (WallChart.txt): a
+    first line naming the month and the department, the headings, a line
+    per employee and the Off line last.
 
 
 ==============================================================================

@@ -21,6 +21,17 @@ QString value(const QString& text) {
     return out;
 }
 
+QString listLine(const QStringList& values) {
+    QStringList written;
+    for (const QString& v : values)
+        written << value(v);
+    return written.join(QLatin1Char('\t'));
+}
+
+QString listTitleLine(const ListTitle& title) {
+    return listLine({title.list, title.period, QStringLiteral("Department ") + title.department});
+}
+
 bool writeLine(QIODevice& device, const QString& line, Changes* changes) {
     int changed = 0;
     QByteArray bytes = toWindows1252(line, changes ? &changed : nullptr);

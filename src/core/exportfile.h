@@ -21,6 +21,20 @@ QString flattenLineBreaks(const QString& line);
 // records, into it. Quotes further in stay as they are.
 QString value(const QString& text);
 
+// The exports of the lists a screen holds (the Bradford list, the wall chart, the year-end
+// preview) share one layout: a first line that names the list, its period and its
+// department, then the column headings, then a line per row; each line's values parted by
+// one TAB, none after the last, each value as value() writes it.
+struct ListTitle {
+    QString list;       // "Wall Chart"
+    QString period;     // "May 2024"
+    QString department; // "SALES", or "ALL" for every department
+};
+// "Wall Chart" TAB "May 2024" TAB "Department SALES".
+QString listTitleLine(const ListTitle& title);
+// The values as one line of a list's export.
+QString listLine(const QStringList& values);
+
 // What a file's code page could not hold, over the lines written so far.
 struct Changes {
     int values = 0;   // values holding a character written as a plain letter or "?"

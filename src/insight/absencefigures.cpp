@@ -1,6 +1,7 @@
 #include "insight/absencefigures.h"
 
 #include "attendance/monthlines.h"
+#include "core/applocale.h"
 #include "core/exportfile.h"
 
 #include <QHash>
@@ -13,7 +14,7 @@ using AbsenceReads::Employee;
 using AbsenceReads::StoredEntry;
 
 YearFigures yearFigures(const Employee& employee, const QString& yy, const QStringList& profile,
-                        const QList<StoredEntry>& entries, const QStringList& sicknessCodes) {
+                        const QList<StoredEntry>& entries, const QSet<QString>& sicknessCodes) {
     YearFigures f;
     f.yy = yy;
     f.year = MonthLines::fullYear(yy);
@@ -54,7 +55,8 @@ YearFigures yearFigures(const Employee& employee, const QString& yy, const QStri
     return f;
 }
 
-QList<YearFigures> employeeYears(Connection& db, const Employee& employee, const QStringList& sicknessCodes) {
+QList<YearFigures> employeeYears(Connection& db, const Employee& employee,
+                                 const QSet<QString>& sicknessCodes) {
     QList<YearFigures> years;
     for (const auto& [yy, entries] : AbsenceReads::employeeYears(db, employee.clockNo))
         years.append(yearFigures(employee, yy, AbsenceReads::profile(db, yy), entries, sicknessCodes));
@@ -84,7 +86,7 @@ AbsenceRules::Calendar calendarOf(Connection& db, const Employee& employee, cons
 } // namespace
 
 QList<FactorRow> overThreshold(Connection& db, const QString& department, const AbsenceRules::Window& window,
-                               const QStringList& sicknessCodes, qint64 threshold) {
+                               const QSet<QString>& sicknessCodes, qint64 threshold) {
     QList<int> years;
     for (int y = window.first.year(); y <= window.last.year(); ++y)
         years << y;
@@ -132,42 +134,46 @@ WallMonth wallMonth(Connection& db, const QString& department, int year, int mon
     return w;
 }
 
-namespace {
-QString tabbed(const QStringList& values) {
-    QString line;
-    for (const QString& v : values)
-        line += ExportFile::value(v) + QLatin1Char('\t');
-    return line;
+QString windowText(bool rolling, const QDate& date) {
+    return rolling ? QStringLiteral("52 weeks ending %1").arg(AppLocale::dateText(date))
+                   : QStringLiteral("calendar year %1").arg(date.year());
 }
-} // namespace
+
+QString noneOverText(const QString& threshold, const QString& department, const QString& window) {
+    const QString who = department.isEmpty() || department == QLatin1String("ALL")
+                            ? QStringLiteral("No employee")
+                            : QStringLiteral("No employee of %1").arg(department);
+    return QStringLiteral("%1 over %2 in the %3").arg(who, threshold, window);
+}
 
 QString factorHeaderLine() {
-    return tabbed({QStringLiteral("ClockNo"), QStringLiteral("Surname"), QStringLiteral("FirstNames"),
-                   QStringLiteral("Department"), QStringLiteral("Spells"), QStringLiteral("Days"),
-                   QStringLiteral("Bradford")});
+    return ExportFile::listLine({QStringLiteral("Clock No"), QStringLiteral("Surname"),
+                                 QStringLiteral("First Names"), QStringLiteral("Department"),
+                                 QStringLiteral("Spells"), QStringLiteral("Days"),
+                                 QStringLiteral("Bradford")});
 }
 
 QString factorLine(const FactorRow& row) {
-    return tabbed({row.employee.clockNo, row.employee.surname, row.employee.firstNames,
-                   row.employee.department, QString::number(row.sickness.spells),
-                   QString::number(row.sickness.days), QString::number(row.bradford)});
+    return ExportFile::listLine({row.employee.clockNo, row.employee.surname, row.employee.firstNames,
+                                 row.employee.department, QString::number(row.sickness.spells),
+                                 QString::number(row.sickness.days), QString::number(row.bradford)});
 }
 
 QString wallHeaderLine(const WallMonth& month) {
-    QStringList values{QStringLiteral("ClockNo"), QStringLiteral("Name")};
+    QStringList values{QStringLiteral("Clock No"), QStringLiteral("Name")};
     for (int d = 1; d <= month.days; ++d)
         values << QString::number(d);
-    return tabbed(values);
+    return ExportFile::listLine(values);
 }
 
 QStringList wallLines(const WallMonth& month) {
     QStringList lines;
     for (const WallRow& row : month.rows)
-        lines << tabbed(QStringList{row.employee.clockNo, row.employee.name()} + row.cells);
+        lines << ExportFile::listLine(QStringList{row.employee.clockNo, row.employee.name()} + row.cells);
     QStringList off{QString(), QStringLiteral("Off")};
     for (int n : month.off)
         off << QString::number(n);
-    lines << tabbed(off);
+    lines << ExportFile::listLine(off);
     return lines;
 }
 

@@ -28,12 +28,12 @@ struct YearFigures {
 // The figures of one employee-year from its profile (empty: none) and its entries. The
 // spells and the factor are those of the calendar year.
 YearFigures yearFigures(const AbsenceReads::Employee& employee, const QString& yy, const QStringList& profile,
-                        const QList<AbsenceReads::StoredEntry>& entries, const QStringList& sicknessCodes);
+                        const QList<AbsenceReads::StoredEntry>& entries, const QSet<QString>& sicknessCodes);
 
 // The years of an employee that hold entries, oldest first, with the profiles the Years
 // table holds for them (none for a year it lacks).
 QList<YearFigures> employeeYears(Connection& db, const AbsenceReads::Employee& employee,
-                                 const QStringList& sicknessCodes);
+                                 const QSet<QString>& sicknessCodes);
 
 struct FactorRow {
     AbsenceReads::Employee employee;
@@ -44,9 +44,15 @@ struct FactorRow {
 // The employees of the department (empty text or "ALL": every employee) whose Bradford
 // factor in the window is over the threshold, highest factor first, then by clock number.
 QList<FactorRow> overThreshold(Connection& db, const QString& department, const AbsenceRules::Window& window,
-                               const QStringList& sicknessCodes, qint64 threshold);
+                               const QSet<QString>& sicknessCodes, qint64 threshold);
 
-// The export of the list: each value followed by a TAB (as the other exports write).
+// The list's window in words: "52 weeks ending 31/12/2024", "calendar year 2024".
+QString windowText(bool rolling, const QDate& date);
+// What a list that finds nobody says: "No employee over 200 in the 52 weeks ending
+// 31/12/2024"; a department chosen is named ("No employee of SALES over 200 in ...").
+QString noneOverText(const QString& threshold, const QString& department, const QString& window);
+
+// The export of the list, as every list's export is laid out (ExportFile::listLine).
 QString factorHeaderLine();
 QString factorLine(const FactorRow& row);
 

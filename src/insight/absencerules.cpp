@@ -37,7 +37,7 @@ Window calendarYear(int year) {
     return {QDate(year, 1, 1), QDate(year, 12, 31)};
 }
 
-Sickness sickness(const Calendar& calendar, const QStringList& sicknessCodes, const Window& window) {
+Sickness sickness(const Calendar& calendar, const QSet<QString>& sicknessCodes, const Window& window) {
     Sickness s;
     if (!window.first.isValid() || !window.last.isValid()) return s;
     bool inSpell = false;

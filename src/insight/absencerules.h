@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -51,7 +52,7 @@ struct Sickness {
 // The spells and days of sickness in the window: a spell is counted when one of its
 // working days lies inside (a spell running over the window's edge counts once, with the
 // days inside).
-Sickness sickness(const Calendar& calendar, const QStringList& sicknessCodes, const Window& window);
+Sickness sickness(const Calendar& calendar, const QSet<QString>& sicknessCodes, const Window& window);
 // S x S x D.
 qint64 bradford(const Sickness& s);
 

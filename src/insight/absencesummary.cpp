@@ -131,6 +131,10 @@ AbsenceSummary::AbsenceSummary(const QString& installDir, QWidget* parent) : Scr
     m_factors->setColumnWidth(1, 260);
     placeTwips(m_factors, 120, 7320, 15360, 3540);
 
+    // what the list found, when it found nobody
+    m_listNote = addLabelTwips(this, QString(), 840, 10980, 14640, 330);
+    m_listNote->setObjectName(QStringLiteral("lblListNote"));
+
     auto* help = new HelpLabel(this, QStringLiteral("** Absence Summary **"), this);
     placeTwips(help, 120, 10980, 630, 330);
 
@@ -185,11 +189,14 @@ void AbsenceSummary::showYears() {
         codes << f.codes.keys();
     codes = CodeColours::legendOrder(codes);
 
-    QStringList headings{QStringLiteral("Year"), QStringLiteral("Entitlement"), QStringLiteral("Taken"),
-                         QStringLiteral("Outstanding")};
+    // the year's own figures first, so that they stay in view however many codes follow;
+    // headings of two words on two lines, so that each column is as narrow as its figures
+    QStringList headings{QStringLiteral("Year"),    QStringLiteral("Entitlement"),
+                         QStringLiteral("Taken"),   QStringLiteral("Outstanding"),
+                         QStringLiteral("Spells"),  QStringLiteral("Sick\ndays"),
+                         QStringLiteral("Bradford")};
     for (const QString& code : codes)
-        headings << code + QStringLiteral(" hours") << code + QStringLiteral(" days");
-    headings << QStringLiteral("Spells") << QStringLiteral("Sick days") << QStringLiteral("Bradford");
+        headings << code + QStringLiteral("\nhours") << code + QStringLiteral("\ndays");
 
     const QSignalBlocker block(m_years);
     m_years->clear();
@@ -203,14 +210,14 @@ void AbsenceSummary::showYears() {
         m_years->setItem(r, c++, cellItem(f.entitlement));
         m_years->setItem(r, c++, cellItem(f.taken));
         m_years->setItem(r, c++, cellItem(f.outstanding));
+        m_years->setItem(r, c++, cellItem(QString::number(f.sickness.spells)));
+        m_years->setItem(r, c++, cellItem(QString::number(f.sickness.days)));
+        m_years->setItem(r, c++, cellItem(QString::number(f.bradford)));
         for (const QString& code : codes) {
             const AbsenceRules::CodeTotal t = f.codes.value(code);
             m_years->setItem(r, c++, cellItem(AppLocale::generalNumber(t.hours)));
             m_years->setItem(r, c++, cellItem(QString::number(t.days)));
         }
-        m_years->setItem(r, c++, cellItem(QString::number(f.sickness.spells)));
-        m_years->setItem(r, c++, cellItem(QString::number(f.sickness.days)));
-        m_years->setItem(r, c++, cellItem(QString::number(f.bradford)));
     }
     m_years->resizeColumnsToContents();
     if (!m_figures.isEmpty()) m_years->selectRow(m_figures.size() - 1); // the newest year
@@ -249,6 +256,11 @@ void AbsenceSummary::listFactors() {
     m_rowsTitle = QStringLiteral("Bradford factor over %1, %2, %3 to %4")
                       .arg(m_threshold->text(), m_department->currentText(),
                            AppLocale::dateText(window.first), AppLocale::dateText(window.last));
+    m_rowsList = {QStringLiteral("Bradford factor over %1").arg(m_threshold->text()),
+                  AbsenceFigures::windowText(rolling, *date), m_department->currentText()};
+    m_listNote->setText(m_rows.isEmpty() ? AbsenceFigures::noneOverText(
+                                               m_threshold->text(), m_rowsList.department, m_rowsList.period)
+                                         : QString());
 
     m_factors->setRowCount(m_rows.size());
     for (int r = 0; r < m_rows.size(); ++r) {
@@ -263,11 +275,13 @@ void AbsenceSummary::listFactors() {
 }
 
 void AbsenceSummary::exportFactors() {
+    if (m_rowsList.list.isEmpty()) return; // nothing listed yet
     QStringList lines;
     for (const auto& row : std::as_const(m_rows))
         lines << AbsenceFigures::factorLine(row);
     ExportRun::writeList(QStringLiteral("Bradford.txt"), QStringLiteral("Bradford Factor Export"),
-                         QStringLiteral("Bradford Factor Export"), AbsenceFigures::factorHeaderLine(), lines);
+                         QStringLiteral("Bradford Factor Export"), m_rowsList,
+                         AbsenceFigures::factorHeaderLine(), lines);
 }
 
 void AbsenceSummary::printFactors() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/exportfile.h"
 #include "insight/absencefigures.h"
 #include "widgets/screen.h"
 
@@ -53,9 +54,11 @@ private:
     QPushButton* m_export;
     QPushButton* m_print;
     QTableWidget* m_factors;
+    QLabel* m_listNote;
 
     AbsenceReads::Employee m_employee;
     QList<AbsenceFigures::YearFigures> m_figures;
     QList<AbsenceFigures::FactorRow> m_rows;
-    QString m_rowsTitle;
+    QString m_rowsTitle;              // the printed list's heading
+    ExportFile::ListTitle m_rowsList; // the exported list's first line
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -10,9 +11,10 @@ namespace SicknessCodes {
 
 inline const QString kDefault = QStringLiteral("S");
 
-// The codes of the file, each once, blank lines dropped; {"S"} when the file is missing.
-QStringList read(const QString& installDir);
-// Adds the code to the file or takes it out (other codes kept in their order).
+// The codes of the file, blank lines dropped; {"S"} when the file is missing. Read in one
+// pass, so that a screen asks of each code it shows without reading the file again.
+QSet<QString> read(const QString& installDir);
+// Adds the code to the file or takes it out (other codes kept in their order, each once).
 bool set(const QString& installDir, const QString& code, bool sickness, QString* error = nullptr);
 
 } // namespace SicknessCodes

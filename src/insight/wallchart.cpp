@@ -210,10 +210,11 @@ void WallChart::showMonth() {
 }
 
 void WallChart::exportClicked() {
-    ExportRun::writeList(QStringLiteral("WallChart.txt"), QStringLiteral("Wall Chart Export"),
-                         QStringLiteral("Wall Chart Export"),
-                         AbsenceFigures::wallHeaderLine(m_model->month()),
-                         AbsenceFigures::wallLines(m_model->month()));
+    ExportRun::writeList(
+        QStringLiteral("WallChart.txt"), QStringLiteral("Wall Chart Export"),
+        QStringLiteral("Wall Chart Export"),
+        {QStringLiteral("Wall Chart"), monthTitle(m_year, m_month), m_department->currentText()},
+        AbsenceFigures::wallHeaderLine(m_model->month()), AbsenceFigures::wallLines(m_model->month()));
 }
 
 void WallChart::printClicked() {

@@ -17,6 +17,13 @@ AbsenceCodes::AbsenceCodes(const QString& installDir) : ReferenceTableScreen(ins
     showSickness();
 }
 
+void AbsenceCodes::activate() {
+    // the file is read once here, not for each record the user steps to
+    m_sicknessCodes = SicknessCodes::read(installDir());
+    ReferenceTableScreen::activate();
+    showSickness();
+}
+
 QString AbsenceCodes::currentCode() const {
     return cursor()->eof() ? QString() : cursor()->text(QStringLiteral("Code"));
 }
@@ -24,7 +31,7 @@ QString AbsenceCodes::currentCode() const {
 void AbsenceCodes::showSickness() {
     const QString code = currentCode();
     m_sickness->setEnabled(!code.isEmpty());
-    m_sickness->setChecked(!code.isEmpty() && SicknessCodes::read(installDir()).contains(code));
+    m_sickness->setChecked(!code.isEmpty() && m_sicknessCodes.contains(code));
 }
 
 void AbsenceCodes::sicknessClicked() {
@@ -35,7 +42,9 @@ void AbsenceCodes::sicknessClicked() {
         Dialogs::error(QStringLiteral("The sickness codes could not be kept in %1: %2")
                            .arg(Settings::path(installDir(), Settings::kSicknessCodes), error));
     }
-    showSickness(); // shows what the file holds, also when it could not be written
+    // shows what the file holds, also when it could not be written
+    m_sicknessCodes = SicknessCodes::read(installDir());
+    showSickness();
 }
 
 ReferenceTableLayout AbsenceCodes::layout() {

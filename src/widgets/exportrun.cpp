@@ -89,12 +89,14 @@ bool ExportRun::run(Cursor* records, const QString& header, const std::function<
 }
 
 QString ExportRun::writeList(const QString& fileName, const QString& questionTitle,
-                             const QString& messageTitle, const QString& header, const QStringList& lines) {
+                             const QString& messageTitle, const ExportFile::ListTitle& title,
+                             const QString& header, const QStringList& lines) {
     const QString path = ExportFile::choosePath(fileName, questionTitle);
     if (path.isEmpty()) return {};
     QSaveFile file(path);
     ExportFile::Changes changes;
-    bool written = file.open(QIODevice::WriteOnly) && ExportFile::writeLine(file, header, &changes) &&
+    bool written = file.open(QIODevice::WriteOnly) &&
+                   ExportFile::writeLines(file, {ExportFile::listTitleLine(title), header}, &changes) &&
                    ExportFile::writeLines(file, lines, &changes);
     written = written ? file.commit() : (file.cancelWriting(), false);
     return tellOutcome(path, written, file.errorString(), changes, messageTitle) ? path : QString();

@@ -33,12 +33,14 @@ public:
     bool run(Cursor* records, const QString& header, const std::function<QString()>& line,
              const std::function<void()>& setUp = {});
 
-    // The export of lines a screen already holds (a list it shows, not a table it walks):
-    // the target asked for as run() asks, the header and the lines written whole through a
-    // save file, and the user told as run() tells. Returns the path written; empty on
-    // Cancel or No, or on a failure, which the user was told.
+    // The export of a list a screen already holds (not a table it walks), in the layout
+    // every list's export shares (ExportFile::ListTitle): the target asked for as run()
+    // asks, the title line, the header and the lines (each made by ExportFile::listLine)
+    // written whole through a save file, and the user told as run() tells. Returns the
+    // path written; empty on Cancel or No, or on a failure, which the user was told.
     static QString writeList(const QString& fileName, const QString& questionTitle,
-                             const QString& messageTitle, const QString& header, const QStringList& lines);
+                             const QString& messageTitle, const ExportFile::ListTitle& title,
+                             const QString& header, const QStringList& lines);
 
 private:
     // Tells the user how a transfer file ended: a failure under "Error", else the values

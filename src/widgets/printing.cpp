@@ -245,6 +245,13 @@ void drawWindow(QPainter& painter, QWidget* window, const QRectF& target) {
             if (font.pixelSize() <= 0 && painter.device())
                 font.setPointSizeF(font.pointSizeF() * window->logicalDpiY() /
                                    painter.device()->logicalDpiY());
+            // so is a fixed spacing between letters (the fixed-pitch font's, which makes
+            // its advance a whole pixel): on the printer it would be counted in the
+            // printer's far smaller dots and come out many times as wide
+            if (font.letterSpacingType() == QFont::AbsoluteSpacing && font.letterSpacing() != 0 &&
+                painter.device())
+                font.setLetterSpacing(QFont::AbsoluteSpacing, font.letterSpacing() * window->logicalDpiX() /
+                                                                  painter.device()->logicalDpiX());
             painter.setFont(font);
             painter.drawText(item.rect, item.flags, item.text);
             break;

@@ -345,7 +345,9 @@ void YearEnd::exportPreview() {
     QStringList lines;
     for (const Row& row : shownRows())
         lines << exportLine(row);
-    const QString path = ExportRun::writeList(kExportFile, kTitle, kTitle, exportHeaderLine(), lines);
+    const QString department = Settings::readFirstLine(installDir(), Settings::kThisDepartment);
+    const QString path = ExportRun::writeList(
+        kExportFile, kTitle, kTitle, {kTitle, m_heading->text(), department}, exportHeaderLine(), lines);
     if (path.isEmpty()) return;
     m_status->setText(QStringLiteral("%1 employees written to %2").arg(lines.size()).arg(path));
 }

@@ -118,7 +118,8 @@ void TstAbsenceRules::spells() {
     QFETCH(QStringList, codes);
     QFETCH(QDate, first);
     QFETCH(QDate, last);
-    const Sickness s = sickness(calendarOf(week, closed, entries), codes, {first, last});
+    const Sickness s =
+        sickness(calendarOf(week, closed, entries), QSet<QString>(codes.begin(), codes.end()), {first, last});
     QFETCH(int, spells);
     QFETCH(int, days);
     QFETCH(qint64, bradford);

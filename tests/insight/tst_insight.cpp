@@ -131,6 +131,31 @@ void keepPicture(QWidget* w, const QString& name) {
     w->grab().save(folder + QLatin1Char('/') + name);
 }
 
+// Shows a department's month on the wall chart, as a user chooses them.
+void showWallMonth(QWidget* chart, const QString& department, const QString& month) {
+    choose(child<QComboBox>(chart, "cboDepartment"), department);
+    type(child<QLineEdit>(chart, "txtMonth"), month);
+    click(child<QPushButton>(chart, "cmdShow"));
+}
+
+// Lists the employees over the threshold (empty: the screen's own 200) in the window, as a
+// user asks for them.
+void listOver(QWidget* summary, const QString& threshold, const QString& department, const QString& window,
+              const QString& date) {
+    if (!threshold.isEmpty()) type(child<QLineEdit>(summary, "txtThreshold"), threshold);
+    choose(child<QComboBox>(summary, "cboDepartment"), department);
+    choose(child<QComboBox>(summary, "cboWindow"), window);
+    type(child<QLineEdit>(summary, "txtEndDate"), date);
+    click(child<QPushButton>(summary, "cmdList"));
+}
+
+// Exports a screen's list into the file, as a user does, and gives the file's bytes.
+QByteArray exported(QWidget* screen, const QString& path) {
+    Dialogs::queueFile(path);
+    click(child<QPushButton>(screen, "cmdExport"));
+    return fileBytes(path);
+}
+
 } // namespace
 
 class TstInsight : public QObject {
@@ -144,17 +169,23 @@ private slots:
     void helpSectionsOpenAtTheirHeadings();
     void sicknessBoxKeepsTheChoiceInItsFile();
     void summaryShowsEachYear();
+    void yearsTableKeepsItsFiguresInView_data();
+    void yearsTableKeepsItsFiguresInView();
     void sicknessChoiceChangesTheFactor_data();
     void sicknessChoiceChangesTheFactor();
     void chartAndCalendarShowTheChosenYear();
     void thresholdList_data();
     void thresholdList();
     void thresholdListExportsAndPrints();
+    void thresholdListSaysWhenItFindsNobody_data();
+    void thresholdListSaysWhenItFindsNobody();
     void thresholdRowShowsItsEmployee();
     void wallChartCells();
     void wallChartStepsExportsAndPrints();
+    void wallChartExportNamesItsMonthAndDepartment();
     void wallChartOpensOnTheFilteredDepartment();
     void wallChartPrintsALongDepartmentOverPages();
+    void wallChartPrintsLongNamesWhole();
 
 private:
     std::unique_ptr<QTemporaryDir> m_pdfFolder;
@@ -254,21 +285,21 @@ void TstInsight::summaryShowsEachYear() {
     QCOMPARE(child<QLabel>(s, "lblName")->text(), QString("Ann Bell"));
     auto* years = child<QTableWidget>(s, "tblYears");
     QCOMPARE(headings(years),
-             (QStringList{"Year", "Entitlement", "Taken", "Outstanding", "H hours", "H days", "S hours",
-                          "S days", "C hours", "C days", "Spells", "Sick days", "Bradford"}));
+             (QStringList{"Year", "Entitlement", "Taken", "Outstanding", "Spells", "Sick\ndays", "Bradford",
+                          "H\nhours", "H\ndays", "S\nhours", "S\ndays", "C\nhours", "C\ndays"}));
     QCOMPARE(years->rowCount(), 2);
     QCOMPARE(rowTexts(years, 0),
-             (QStringList{"2023", "150", "-15", "135", "15", "2", "7.5", "1", "0", "0", "1", "1", "1"}));
+             (QStringList{"2023", "150", "-15", "135", "1", "1", "1", "15", "2", "7.5", "1", "0", "0"}));
     // Friday 3 May and Tuesday 7 May are one spell over the weekend and the bank holiday
-    QCOMPARE(rowTexts(years, 1), (QStringList{"2024", "160", "-11.25", "148.75", "7.5", "1", "22.5", "3",
-                                              "3.75", "1", "2", "3", "12"}));
+    QCOMPARE(rowTexts(years, 1), (QStringList{"2024", "160", "-11.25", "148.75", "2", "3", "12", "7.5", "1",
+                                              "22.5", "3", "3.75", "1"}));
 
     // a year the Years table lacks is on file all the same, without a profile
     addEntry(o.att(), "6/1", "H", 7.5, {}, "E1", "22");
     choose(employees, "Bell Ann | E1");
     QCOMPARE(years->rowCount(), 3);
     QCOMPARE(rowTexts(years, 0),
-             (QStringList{"2022", "0", "-7.5", "-7.5", "7.5", "1", "0", "0", "0", "0", "0", "0", "0"}));
+             (QStringList{"2022", "0", "-7.5", "-7.5", "0", "0", "0", "7.5", "1", "0", "0", "0", "0"}));
     QCOMPARE(rowTexts(years, 2).value(0), QString("2024"));
 
     // the department filter limits the pick list
@@ -277,6 +308,44 @@ void TstInsight::summaryShowsEachYear() {
     QVERIFY(showActive(&mainWindow));
     QVERIFY(TestSupport::activate(s));
     QCOMPARE(items(employees), (QStringList{"Fox Eve | E3"}));
+}
+
+void TstInsight::yearsTableKeepsItsFiguresInView_data() {
+    QTest::addColumn<QStringList>("codes"); // codes more than H, S and C, a day of each in 2024
+    QTest::addColumn<bool>("allInView");
+    QTest::newRow("three codes") << QStringList() << true;
+    QTest::newRow("eight codes") << QStringList{"h", "X", "D", "T", "U"} << true;
+    QTest::newRow("twelve codes") << QStringList{"h", "c", "X", "x", "D", "T", "U", "M", "L"} << false;
+}
+
+void TstInsight::yearsTableKeepsItsFiguresInView() {
+    QFETCH(QStringList, codes);
+    QFETCH(bool, allInView);
+    Office o;
+    for (int i = 0; i < codes.size(); ++i)
+        addEntry(o.att(), QStringLiteral("%1/9").arg(i + 2), codes[i], 148.75, {}, "E1", "24");
+    auto* s = o.open<AbsenceSummary>("AbsenceSummary");
+    QVERIFY(s);
+    choose(child<QComboBox>(s, "lstEmployee"), "Bell Ann | E1");
+    auto* years = child<QTableWidget>(s, "tblYears");
+    QCOMPARE(years->columnCount(), 7 + 2 * (3 + codes.size()));
+    QVERIFY(s->rect().contains(years->geometry()));
+    QHeaderView* header = years->horizontalHeader();
+    const int room = years->viewport()->width();
+    // the year's figures up to the Bradford factor are in view; with few codes, every column
+    QCOMPARE(header->logicalIndexAt(0), 0);
+    QVERIFY(header->sectionViewportPosition(6) + header->sectionSize(6) <= room);
+    QCOMPARE(header->length() <= room, allInView);
+    // no heading and no figure is cut
+    for (int c = 0; c < years->columnCount(); ++c) {
+        int needed = 0;
+        for (const QString& line : years->horizontalHeaderItem(c)->text().split('\n'))
+            needed = qMax(needed, header->fontMetrics().horizontalAdvance(line));
+        for (int r = 0; r < years->rowCount(); ++r)
+            needed = qMax(needed, years->fontMetrics().horizontalAdvance(years->item(r, c)->text()));
+        QVERIFY2(needed < header->sectionSize(c), qPrintable(years->horizontalHeaderItem(c)->text()));
+    }
+    keepPicture(s, QStringLiteral("summary-%1-codes.png").arg(3 + codes.size()));
 }
 
 void TstInsight::sicknessChoiceChangesTheFactor_data() {
@@ -298,7 +367,7 @@ void TstInsight::sicknessChoiceChangesTheFactor() {
     QVERIFY(s);
     choose(child<QComboBox>(s, "lstEmployee"), "Bell Ann | E1");
     auto* years = child<QTableWidget>(s, "tblYears");
-    QCOMPARE(rowTexts(years, 1).mid(years->columnCount() - 3), figures);
+    QCOMPARE(rowTexts(years, 1).mid(4, 3), figures);
 }
 
 void TstInsight::chartAndCalendarShowTheChosenYear() {
@@ -412,12 +481,8 @@ void TstInsight::thresholdList() {
     Office o;
     auto* s = o.open<AbsenceSummary>("AbsenceSummary");
     QVERIFY(s);
-    if (!threshold.isEmpty()) type(child<QLineEdit>(s, "txtThreshold"), threshold);
+    listOver(s, threshold, department, window, date);
     QCOMPARE(child<QLineEdit>(s, "txtThreshold")->text(), threshold.isEmpty() ? QString("200") : threshold);
-    choose(child<QComboBox>(s, "cboDepartment"), department);
-    choose(child<QComboBox>(s, "cboWindow"), window);
-    type(child<QLineEdit>(s, "txtEndDate"), date);
-    click(child<QPushButton>(s, "cmdList"));
     auto* table = child<QTableWidget>(s, "tblThreshold");
     QStringList shown;
     for (int r = 0; r < table->rowCount(); ++r)
@@ -434,14 +499,12 @@ void TstInsight::thresholdListExportsAndPrints() {
     type(child<QLineEdit>(s, "txtEndDate"), "31/12/2024");
     click(child<QPushButton>(s, "cmdList"));
 
-    const QString path = o.install.path("Bradford.txt");
-    Dialogs::queueFile(path);
-    click(child<QPushButton>(s, "cmdExport"));
-    QCOMPARE(fileBytes(path),
-             QByteArray("ClockNo\tSurname\tFirstNames\tDepartment\tSpells\tDays\tBradford\t\r\n"
-                        "E3\tFox\tEve\tWORKS\t6\t6\t216\t\r\n"
-                        "E2\tD\xfcnn\tCarl\tSALES\t5\t5\t125\t\r\n"
-                        "E1\tBell\tAnn\tSALES\t2\t3\t12\t\r\n"));
+    QCOMPARE(exported(s, o.install.path("Bradford.txt")),
+             QByteArray("Bradford factor over 10\t52 weeks ending 31/12/2024\tDepartment ALL\r\n"
+                        "Clock No\tSurname\tFirst Names\tDepartment\tSpells\tDays\tBradford\r\n"
+                        "E3\tFox\tEve\tWORKS\t6\t6\t216\r\n"
+                        "E2\tD\xfcnn\tCarl\tSALES\t5\t5\t125\r\n"
+                        "E1\tBell\tAnn\tSALES\t2\t3\t12\r\n"));
 
     Dialogs::queueAnswer(MsgAnswer::Ok);
     click(child<QPushButton>(s, "cmdPrint"));
@@ -450,6 +513,60 @@ void TstInsight::thresholdListExportsAndPrints() {
         QVERIFY2(text.contains(QString::fromUtf8(word)),
                  qPrintable(QString::fromUtf8(word) + " in\n" + text));
     QVERIFY(text.indexOf("Fox") < text.indexOf("Dünn") && text.indexOf("Dünn") < text.indexOf("Bell"));
+}
+
+void TstInsight::thresholdListSaysWhenItFindsNobody_data() {
+    QTest::addColumn<QString>("threshold");
+    QTest::addColumn<QString>("department");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QByteArray>("title"); // the export's first line
+    QTest::newRow("the default, one department")
+        << ""
+        << "SALES"
+        << "52 weeks ending"
+        << "31/12/2024"
+        << "No employee of SALES over 200 in the 52 weeks ending 31/12/2024"
+        << QByteArray("Bradford factor over 200\t52 weeks ending 31/12/2024\tDepartment SALES\r\n");
+    QTest::newRow("a calendar year, every department")
+        << "300"
+        << "ALL"
+        << "Calendar year of"
+        << "1/3/2023"
+        << "No employee over 300 in the calendar year 2023"
+        << QByteArray("Bradford factor over 300\tcalendar year 2023\tDepartment ALL\r\n");
+}
+
+void TstInsight::thresholdListSaysWhenItFindsNobody() {
+    QFETCH(QString, threshold);
+    QFETCH(QString, department);
+    QFETCH(QString, window);
+    QFETCH(QString, date);
+    QFETCH(QString, note);
+    QFETCH(QByteArray, title);
+    Office o;
+    auto* s = o.open<AbsenceSummary>("AbsenceSummary");
+    QVERIFY(s);
+    listOver(s, threshold, department, window, date);
+    auto* table = child<QTableWidget>(s, "tblThreshold");
+    auto* shown = child<QLabel>(s, "lblListNote");
+    QVERIFY(shown);
+    QCOMPARE(table->rowCount(), 0);
+    QCOMPARE(shown->text(), note);
+    QVERIFY(shown->isVisible());
+    QVERIFY(shown->fontMetrics().horizontalAdvance(note) <= shown->contentsRect().width());
+    QVERIFY(s->rect().contains(shown->geometry()));
+
+    // the empty list exports as its title and headings
+    QCOMPARE(exported(s, o.install.path("Bradford.txt")),
+             title + "Clock No\tSurname\tFirst Names\tDepartment\tSpells\tDays\tBradford\r\n");
+
+    // a list that finds someone says nothing more
+    type(child<QLineEdit>(s, "txtThreshold"), "0");
+    click(child<QPushButton>(s, "cmdList"));
+    QVERIFY(table->rowCount() > 0);
+    QCOMPARE(shown->text(), QString());
 }
 
 void TstInsight::thresholdRowShowsItsEmployee() {
@@ -474,21 +591,19 @@ void TstInsight::thresholdRowShowsItsEmployee() {
     QCOMPARE(child<QLabel>(s, "lblName")->text(), QString("Carl Dunn"));
     QCOMPARE(employees->currentText(), QString("Dunn Carl | E2"));
     QCOMPARE(years->rowCount(), 1);
-    QCOMPARE(rowTexts(years, 0).mid(years->columnCount() - 3), (QStringList{"5", "5", "125"}));
+    QCOMPARE(rowTexts(years, 0).mid(4, 3), (QStringList{"5", "5", "125"}));
 
     doubleClick(0); // Eve Fox, of another department
     QCOMPARE(child<QLabel>(s, "lblName")->text(), QString("Eve Fox"));
     QCOMPARE(employees->currentIndex(), -1);
-    QCOMPARE(rowTexts(years, 0).mid(years->columnCount() - 3), (QStringList{"6", "6", "216"}));
+    QCOMPARE(rowTexts(years, 0).mid(4, 3), (QStringList{"6", "6", "216"}));
 }
 
 void TstInsight::wallChartCells() {
     Office o;
     auto* s = o.open<WallChart>("WallChart");
     QVERIFY(s);
-    choose(child<QComboBox>(s, "cboDepartment"), "SALES");
-    type(child<QLineEdit>(s, "txtMonth"), "05/2024");
-    click(child<QPushButton>(s, "cmdShow"));
+    showWallMonth(s, "SALES", "05/2024");
     QCOMPARE(child<QLabel>(s, "lblMonth")->text(), QString("May 2024"));
     auto* wall = child<QTableView>(s, "tblWall");
     QCOMPARE(wall->model()->columnCount(), 32);
@@ -522,13 +637,14 @@ void TstInsight::wallChartStepsExportsAndPrints() {
     Dialogs::queueFile(path);
     click(child<QPushButton>(s, "cmdExport"));
     const QList<QByteArray> lines = fileBytes(path).split('\n');
-    QCOMPARE(lines.size(), 6); // header, three employees, Off, and the end after the last CR LF
-    QVERIFY(lines[0].startsWith("ClockNo\tName\t1\t2\t3\t"));
-    QVERIFY(lines[0].endsWith("\t31\t\r"));
-    QCOMPARE(lines[1],
+    QCOMPARE(lines.size(), 7); // title, header, three employees, Off, and the end after the last CR LF
+    QCOMPARE(lines[0], QByteArray("Wall Chart\tMay 2024\tDepartment ALL\r"));
+    QVERIFY(lines[1].startsWith("Clock No\tName\t1\t2\t3\t"));
+    QVERIFY(lines[1].endsWith("\t31\r"));
+    QCOMPARE(lines[2],
              QByteArray("E1\tAnn Bell\t\t\tS\t*\t*\t*\tS\t\t\t\t*\t*\t\t\t\t\t\t*\t*\t\t\t\t\t\t*\t*\t\t"
-                        "\t\t\t\t\r"));
-    QVERIFY(lines[4].startsWith("\tOff\t0\t0\t1\t0\t0\t0\t1\t"));
+                        "\t\t\t\r"));
+    QVERIFY(lines[5].startsWith("\tOff\t0\t0\t1\t0\t0\t0\t1\t"));
 
     // Carl Dunn's Monday in April, a month back
     click(child<QPushButton>(s, "cmdPrevious"));
@@ -556,6 +672,23 @@ void TstInsight::wallChartStepsExportsAndPrints() {
     QVERIFY2(points.size() >= 3 && points[0].toDouble() > points[2].toDouble(), qPrintable(pageSize));
 }
 
+void TstInsight::wallChartExportNamesItsMonthAndDepartment() {
+    Office o;
+    auto* s = o.open<WallChart>("WallChart");
+    QVERIFY(s);
+    showWallMonth(s, "SALES", "05/2024");
+    QCOMPARE(exported(s, o.install.path("WallChart.txt")),
+             QByteArray("Wall Chart\tMay 2024\tDepartment SALES\r\n"
+                        "Clock No\tName\t1\t2\t3\t4\t5\t6\t7\t8\t9\t10\t11\t12\t13\t14\t15\t16\t17\t18\t19"
+                        "\t20\t21\t22\t23\t24\t25\t26\t27\t28\t29\t30\t31\r\n"
+                        "E1\tAnn Bell\t\t\tS\t*\t*\t*\tS\t\t\t\t*\t*\t\t\t\t\t\t*\t*\t\t\t\t\t\t*\t*\t\t\t"
+                        "\t\t\r\n"
+                        "E2\tCarl Dunn\t\t\t\t*\t*\t*\t\t\t\t\t*\t*\tS\t\t\t\t\t*\t*\t\t\t\t\t\t*\t*\t\t\t"
+                        "\t\t\r\n"
+                        "\tOff\t0\t0\t1\t0\t0\t0\t1\t0\t0\t0\t0\t0\t1\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0"
+                        "\t0\t0\t0\t0\t0\r\n"));
+}
+
 void TstInsight::wallChartOpensOnTheFilteredDepartment() {
     Office o;
     QVERIFY(Settings::writeLine(o.install.dir(), Settings::kThisDepartment, "WORKS SALES"));
@@ -581,9 +714,7 @@ void TstInsight::wallChartPrintsALongDepartmentOverPages() {
     o.sick("E49", {"14/5"});
     auto* s = o.open<WallChart>("WallChart");
     QVERIFY(s);
-    choose(child<QComboBox>(s, "cboDepartment"), "WORKS");
-    type(child<QLineEdit>(s, "txtMonth"), "05/2024");
-    click(child<QPushButton>(s, "cmdShow"));
+    showWallMonth(s, "WORKS", "05/2024");
     Dialogs::queueAnswer(MsgAnswer::Ok);
     click(child<QPushButton>(s, "cmdPrint"));
     const QString pdf = m_pdfFolder->filePath("Wall Chart May 2024.pdf");
@@ -604,6 +735,20 @@ void TstInsight::wallChartPrintsALongDepartmentOverPages() {
     QVERIFY2(lastLine.startsWith("Pat Worker49 * * * * * S * *"), qPrintable(lastLine));
     for (const QString& page : pages.mid(0, 2))
         QVERIFY(page.contains("Off") && page.contains("closed day"));
+}
+
+void TstInsight::wallChartPrintsLongNamesWhole() {
+    Office o;
+    o.employee("E4", "Harrison", "Margaret Anne", "WORKS");
+    o.employee("E5", "Montgomery-Fotheringham", "Alexandra Catherine", "WORKS");
+    auto* s = o.open<WallChart>("WallChart");
+    QVERIFY(s);
+    showWallMonth(s, "WORKS", "05/2024");
+    Dialogs::queueAnswer(MsgAnswer::Ok);
+    click(child<QPushButton>(s, "cmdPrint"));
+    const QString text = pdfText(m_pdfFolder->filePath("Wall Chart May 2024.pdf"));
+    for (const char* name : {"Margaret Anne Harrison ", "Alexandra Catherine Montgomery-Fotheringham "})
+        QVERIFY2(text.contains(name), qPrintable(text));
 }
 
 QTEST_MAIN(TstInsight)

@@ -9,6 +9,7 @@
 #include "settings/settings.h"
 #include "testsupport.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -102,6 +103,7 @@ private slots:
     void movedDatabaseReachesBothCursors();
     void missingDatabaseFailsGently_data();
     void missingDatabaseFailsGently();
+    void sicknessCodesAreReadOnActivation();
 };
 
 void TstReference::screens_data() {
@@ -460,6 +462,44 @@ void TstReference::missingDatabaseFailsGently() {
     QCOMPARE(shown(s, keyControl), QString());
     QVERIFY(!QFile::exists(missing));
     QVERIFY(s->isVisible());
+}
+
+void TstReference::sicknessCodesAreReadOnActivation() {
+    TestInstall install;
+    const Kind k = kindOf("AbsenceCodes");
+    for (const char* code : {"H", "S", "C"})
+        insert(install, k, code);
+    // a large file, under the size limit: 145,000 short lines, C and S among them
+    QByteArray lines;
+    for (int i = 0; i < 145000; ++i)
+        lines += QByteArray::number(i, 36) + (i == 70000 ? "\r\nC\r\n" : "\r\n");
+    writeBytes(install.path(Settings::kSicknessCodes), lines + "S\r\n");
+    Screen* s = open(install, "AbsenceCodes");
+    QVERIFY(s);
+    auto* box = child<QCheckBox>(s, "chkSickness");
+    // the code shown, and whether the box says it is sickness
+    auto state = [&] { return shown(s, "txtCode") + (box->isChecked() ? " sickness" : ""); };
+    QCOMPARE(state(), QString("H"));
+    click(bar(s)->nextButton());
+    QCOMPARE(state(), QString("S sickness"));
+    click(bar(s)->lastButton());
+    QCOMPARE(state(), QString("C sickness"));
+
+    // another program changes the file: the screen keeps what it read until it is
+    // activated again, and then shows the file's choice
+    writeBytes(install.path(Settings::kSicknessCodes), "H\r\n");
+    click(bar(s)->firstButton());
+    QCOMPARE(state(), QString("H"));
+    QVERIFY(open(install, "Departments"));
+    QVERIFY(TestSupport::activate(s));
+    QCOMPARE(state(), QString("H sickness"));
+    click(bar(s)->lastButton());
+    QCOMPARE(state(), QString("C"));
+
+    // a click keeps the choice in the file and shows what the file then holds
+    click(box);
+    QCOMPARE(state(), QString("C sickness"));
+    QCOMPARE(fileBytes(install.path(Settings::kSicknessCodes)), QByteArray("H\r\nC\r\n"));
 }
 
 QTEST_MAIN(TstReference)

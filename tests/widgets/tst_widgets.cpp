@@ -1,24 +1,26 @@
 #include "app/personnelmenu.h"
-#include "widgets/binding.h"
+#include "core/textfile.h"
+#include "settings/settings.h"
 #include "store/cursor.h"
 #include "store/database.h"
+#include "testsupport.h"
+#include "widgets/binding.h"
+#include "widgets/cellfont.h"
 #include "widgets/dialogs.h"
 #include "widgets/printing.h"
 #include "widgets/screen.h"
 #include "widgets/sortedboxes.h"
 #include "widgets/textbox.h"
-#include "core/textfile.h"
-#include "settings/settings.h"
-#include "testsupport.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
-
 
 using namespace TestSupport;
 
@@ -96,6 +98,8 @@ private slots:
     void typingLimitLimitsTypingOnly();
     void sortedBoxesIgnoreCase();
     void printingPutsEachWindowOnAPage();
+    void printedTextKeepsItsScreenWidth_data();
+    void printedTextKeepsItsScreenWidth();
 
     void menuTreeAndMainWindow();
     void activationGivesWritePermissionBack();
@@ -361,6 +365,51 @@ void TstWidgets::printingPutsEachWindowOnAPage() {
     const QByteArray bytes = fileBytes(pdf);
     QVERIFY(bytes.startsWith("%PDF"));
     QCOMPARE(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 2);
+}
+
+void TstWidgets::printedTextKeepsItsScreenWidth_data() {
+    QTest::addColumn<QFont>("font");
+    QTest::addColumn<QString>("text");
+    const QString digits = QString("0123456789").repeated(6);
+    QFont small = cellFont();
+    small.setPointSizeF(8);
+    QTest::newRow("fixed pitch") << cellFont() << digits;
+    QTest::newRow("fixed pitch, bold") << cellFont(true) << digits;
+    QTest::newRow("fixed pitch set in points") << small << digits;
+    QTest::newRow("the forms' font") << formFont() << QString("AttendanceRecordsForEveryEmployee");
+}
+
+void TstWidgets::printedTextKeepsItsScreenWidth() {
+    QFETCH(QFont, font);
+    QFETCH(QString, text);
+    // a text, and a mark where the text ends on the screen
+    QWidget page;
+    page.resize(800, 300);
+    auto label = [&](const QString& t, int x, int y) {
+        auto* l = new QLabel(t, &page);
+        l->setFont(font);
+        l->setGeometry(x, y, 760 - x, 30);
+    };
+    label(text, 20, 20);
+    label("X", 20 + qRound(QFontMetricsF(font).horizontalAdvance(text)), 60);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("widths.pdf");
+    QVERIFY(Printing::printWindowsToPdf({&page}, pdf).ok);
+
+    QProcess words;
+    words.start("pdftotext", {"-bbox", pdf, "-"});
+    QVERIFY(words.waitForFinished(30000));
+    QMap<QString, QPair<double, double>> spans; // word -> its left and right edge on the page
+    static const QRegularExpression word(
+        R"re(<word xMin="([\d.]+)" yMin="[\d.]+" xMax="([\d.]+)"[^>]*>([^<]*)</word>)re");
+    for (const auto& m : word.globalMatch(QString::fromUtf8(words.readAllStandardOutput())))
+        spans.insert(m.captured(3), {m.captured(1).toDouble(), m.captured(2).toDouble()});
+    QVERIFY2(spans.contains(text) && spans.contains("X"), qPrintable(QStringList(spans.keys()).join(" ")));
+    // printed, the text reaches the mark as it does on the screen
+    const double printed = spans[text].second - spans[text].first;
+    const double onScreen = spans["X"].first - spans[text].first;
+    QVERIFY2(qAbs(printed / onScreen - 1) < 0.02,
+             qPrintable(QString("%1 against %2").arg(printed).arg(onScreen)));
 }
 
 void TstWidgets::menuTreeAndMainWindow() {

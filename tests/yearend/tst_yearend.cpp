@@ -318,7 +318,8 @@ void TstYearEnd::exportIsTabSeparatedWindows1252() {
     click(child<QPushButton>(s, "cmdExport"));
     QCOMPARE(
         fileBytes(path),
-        QByteArray("Clock No\tName\tDepartment\tOld Entitlement\tTaken\tOutstanding\tProposed\tCarry-over\t"
+        QByteArray("Year End\tFrom 2026 to 2027\tDepartment SALES\r\n"
+                   "Clock No\tName\tDepartment\tOld Entitlement\tTaken\tOutstanding\tProposed\tCarry-over\t"
                    "New Total\r\n"
                    "1\tAnn Bell\tSALES\t210\t-195\t15\t210\t7.5\t217.5\r\n"
                    "2\tBen Cole\tSALES\t126\t-130\t-4\t126\t0\t126\r\n"
