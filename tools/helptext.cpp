@@ -594,8 +594,9 @@ afresh, and changes made in it are lost, when you press "Preview",
 choose another year or department, or come back to this screen from
 another one.
 
-"Export" writes the preview as a tab-separated file, YearEnd.txt, and
-"Print" prints it.
+"Export" writes the preview as a tab-separated file, YearEnd.txt: a first
+line naming the list, its years and the department shown, the headings,
+then a line per employee. "Print" prints it.
 
 "Apply" stores each new total as the employee's holiday entitlement of
 the new year. A new year missing from Year Setup is created there, with

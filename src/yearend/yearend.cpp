@@ -345,9 +345,10 @@ void YearEnd::exportPreview() {
     QStringList lines;
     for (const Row& row : shownRows())
         lines << exportLine(row);
-    const QString department = Settings::readFirstLine(installDir(), Settings::kThisDepartment);
-    const QString path = ExportRun::writeList(
-        kExportFile, kTitle, kTitle, {kTitle, m_heading->text(), department}, exportHeaderLine(), lines);
+    // the department the box shows: the employees the preview lists
+    const QString path = ExportRun::writeList(kExportFile, kTitle, kTitle,
+                                              {kTitle, m_heading->text(), m_department->currentText()},
+                                              exportHeaderLine(), lines);
     if (path.isEmpty()) return;
     m_status->setText(QStringLiteral("%1 employees written to %2").arg(lines.size()).arg(path));
 }
@@ -480,10 +481,9 @@ void YearEnd::apply() {
     m_years->setIndex(kYearId);
     m_years->seek(QStringLiteral("="), m_toYear);
     if (m_years->noMatch()) {
-        const QStringList lines =
-            BankHolidays::closeWeekendsAndHolidays({}, to,
-                                                   BankHolidays::regionFromName(Settings::readFirstLine(
-                                                       installDir(), Settings::kBankHolidayRegion)));
+        // the region chosen on Year Setup, with the lists imported there
+        const QStringList lines = BankHolidays::closeWeekendsAndHolidays(
+            {}, to, BankHolidays::regionSetting(installDir()), BankHolidays::readKnown(installDir()));
         m_years->addNew();
         m_years->setText(kYearId, m_toYear);
         for (int m = 0; m < 12; ++m)

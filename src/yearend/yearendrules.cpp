@@ -121,14 +121,11 @@ QString printRow(const QStringList& values, bool figuresRight) {
 } // namespace
 
 QString exportHeaderLine() {
-    return headings().join(QLatin1Char('\t'));
+    return ExportFile::listLine(headings());
 }
 
 QString exportLine(const Row& row) {
-    QStringList values;
-    for (const QString& v : rowValues(row))
-        values << ExportFile::value(v);
-    return values.join(QLatin1Char('\t'));
+    return ExportFile::listLine(rowValues(row));
 }
 
 QString printHeaderLine() {

@@ -327,6 +327,11 @@ void TstYearEnd::exportIsTabSeparatedWindows1252() {
                    "6\tFlo Gale\tSALES\t0\t0\t0\t105.87\t0\t105.87\r\n"));
     QCOMPARE(prompts().size(), 1);
     QVERIFY(prompts().first().endsWith("|YearEnd.txt"));
+    // the first line names the department the box shows, not the one stored as the filter
+    choose(child<QComboBox>(s, "cboDepartment"), "ALL");
+    Dialogs::queueFile(path);
+    click(child<QPushButton>(s, "cmdExport"));
+    QVERIFY(fileBytes(path).startsWith("Year End\tFrom 2026 to 2027\tDepartment ALL\r\n"));
 }
 
 void TstYearEnd::printedPages() {
