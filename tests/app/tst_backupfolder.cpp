@@ -1,5 +1,6 @@
 #include "app/personnelmenu.h"
 #include "store/dailycopies.h"
+#include "backupsupport.h"
 #include "testsupport.h"
 #include "widgets/dialogs.h"
 
@@ -8,33 +9,9 @@
 #include <QTemporaryDir>
 
 using namespace TestSupport;
+using namespace BackupSupport;
 
 namespace {
-
-QDateTime at(const QString& stamp) {
-    return QDateTime::fromString(stamp, "yyyyMMdd-hhmmss");
-}
-
-void setClock(const QString& stamp) {
-    const QDateTime when = at(stamp);
-    DailyCopies::setClock([when] { return when; });
-}
-
-QString backups(const TestInstall& install) {
-    return install.path("Backups");
-}
-
-// Every entry of the Backups folder, hidden ones too.
-QStringList backupsEntries(const TestInstall& install) {
-    return QDir(backups(install))
-        .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-// The program started and its main window shown, then ended.
-bool start(const TestInstall& install) {
-    PersonnelMenu menu(install.dir());
-    return showActive(&menu);
-}
 
 // Daily copies of the first days of January 2020, as empty folders.
 void oldCopies(const TestInstall& install, int days) {

@@ -2,6 +2,7 @@
 #include "app/restorebackup.h"
 #include "store/dailycopies.h"
 #include "store/restorejournal.h"
+#include "backupsupport.h"
 #include "testsupport.h"
 #include "widgets/dialogs.h"
 #include "widgets/screenregistry.h"
@@ -12,33 +13,9 @@
 #include <QPushButton>
 
 using namespace TestSupport;
+using namespace BackupSupport;
 
 namespace {
-
-QDateTime at(const QString& stamp) {
-    return QDateTime::fromString(stamp, "yyyyMMdd-hhmmss");
-}
-
-void setClock(const QString& stamp) {
-    const QDateTime when = at(stamp);
-    DailyCopies::setClock([when] { return when; });
-}
-
-QString backups(const TestInstall& install) {
-    return install.path("Backups");
-}
-
-// Every entry of the Backups folder, hidden ones too.
-QStringList backupsEntries(const TestInstall& install) {
-    return QDir(backups(install))
-        .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-// The program started and its main window shown, then ended.
-bool start(const TestInstall& install) {
-    PersonnelMenu menu(install.dir());
-    return showActive(&menu);
-}
 
 Screen* openFromMenu(PersonnelMenu& menu, const QString& item, const QString& screen) {
     menuAction(&menu, item)->trigger();
