@@ -2,7 +2,7 @@
 
 #include "attendance/monthlines.h"
 #include "settings/settings.h"
-#include "store/sqlitehandle.h"
+#include "store/sqlite/sqlitehandle.h"
 #include "yearend/bankholidays.h"
 
 #include <QDate>

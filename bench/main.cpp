@@ -16,7 +16,7 @@
 #include "openscreen.h"
 #include "settings/settings.h"
 #include "setup.h"
-#include "store/sqlitehandle.h"
+#include "store/sqlite/sqlitehandle.h"
 #include "widgets/cellfont.h"
 #include "widgets/dialogs.h"
 #include "widgets/screenregistry.h"

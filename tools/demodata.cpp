@@ -1,6 +1,6 @@
 #include "setup.h"
 
-#include "store/sqlitehandle.h"
+#include "store/sqlite/sqlitehandle.h"
 #include "yearend/bankholidays.h"
 
 #include <QDate>

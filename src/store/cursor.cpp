@@ -1,6 +1,7 @@
 #include "store/cursor.h"
 
 #include "core/applocale.h"
+#include "store/handlertransaction.h"
 
 #include <optional>
 
@@ -13,11 +14,11 @@ QString quoted(const QString& name) {
 } // namespace
 
 Cursor::Cursor(QString recordSource, QObject* parent) : QObject(parent), m_table(std::move(recordSource)) {
-    Store::registerCursor(this);
+    HandlerTransaction::registerCursor(this);
 }
 
 Cursor::~Cursor() {
-    Store::unregisterCursor(this);
+    HandlerTransaction::unregisterCursor(this);
 }
 
 Connection& Cursor::connection() {
@@ -92,7 +93,7 @@ int Cursor::walkNext() {
         m_walk.reset();
         // Outside a handler nothing would end the statement, and its read lock would keep
         // other programs from storing: those steps seek one by one.
-        if (!Store::inHandler() || m_state != State::AtRecord || !m_connection) return -1;
+        if (!HandlerTransaction::inHandler() || m_state != State::AtRecord || !m_connection) return -1;
         if (m_indexColumn.isEmpty()) {
             m_walk = std::make_unique<Query>(
                 *m_connection, selectFrom() + QStringLiteral(" WHERE rowid > ?1 ORDER BY rowid"));
@@ -481,7 +482,9 @@ QVariant Cursor::toStored(int column, const QString& text) const {
 
 QString Cursor::toText(int column, const QVariant& value) const {
     if (value.isNull() || !value.isValid()) return {};
-    if (value.typeId() == QMetaType::Double) return AppLocale::generalNumber(value.toDouble());
+    // a stored number, whole or not, shows in the one general form of the screens
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::LongLong)
+        return AppLocale::generalNumber(value.toDouble());
     const QString text = value.toString();
     if (m_info.columns[column].kind == FieldKind::Date) {
         const QDate date = QDate::fromString(text, Qt::ISODate);

@@ -6,7 +6,7 @@
 #include "store/restorejournal.h"
 #include "store/safetycopies.h"
 #include "store/schema.h"
-#include "store/sqlitehandle.h"
+#include "store/sqlite/sqlitehandle.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "store/database.h"
 
-#include "store/cursor.h"
+#include "store/handlertransaction.h"
 
 #include <QFileInfo>
 #include <QUrl>
@@ -23,11 +23,7 @@ FieldKind kindOf(const QString& declared) {
 
 struct StoreState {
     QHash<QString, std::weak_ptr<Connection>> connections;
-    QList<std::shared_ptr<Connection>> inTransaction;
-    QList<Cursor*> cursors;
-    int handlerDepth = 0;
     int busyTimeout = 5000;
-    bool innerFailure = false;
 };
 
 StoreState& state() {
@@ -109,7 +105,7 @@ QVariant Query::value(int column) const {
     case SQLITE_NULL:
         return {};
     case SQLITE_INTEGER:
-        return QVariant(double(sqlite3_column_int64(m_stmt, column)));
+        return QVariant(qint64(sqlite3_column_int64(m_stmt, column)));
     case SQLITE_FLOAT:
         return QVariant(sqlite3_column_double(m_stmt, column));
     default: {
@@ -136,34 +132,31 @@ void Connection::fail(const QString& what, int code) const {
         m_db ? QString::fromUtf8(sqlite3_errmsg(m_db.get())) : QString::fromUtf8(sqlite3_errstr(code));
     // a connection to two joined files names both
     const QString file = m_linkedPath.isEmpty() ? m_path : m_path + QStringLiteral("\" or \"") + m_linkedPath;
+    const StoreError::Kind kind = Sqlite::errorKind(code);
     QString plain = what;
     if (plain.isEmpty()) {
-        switch (code & 0xff) {
-        case SQLITE_CONSTRAINT:
+        switch (kind) {
+        case StoreError::Kind::Constraint:
             plain =
                 QStringLiteral("The record could not be stored: its key is already taken by another record.");
             break;
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
+        case StoreError::Kind::Busy:
             plain = lockedText(file);
             break;
-        case SQLITE_READONLY:
-        case SQLITE_PERM:
+        case StoreError::Kind::ReadOnly:
             plain = QStringLiteral("The database file \"%1\" cannot be written: it is read-only.").arg(file);
             break;
-        case SQLITE_NOTADB:
-        case SQLITE_CORRUPT:
+        case StoreError::Kind::Damaged:
             plain = QStringLiteral("The file \"%1\" is not a sound database file.").arg(file);
             break;
-        case SQLITE_FULL:
-        case SQLITE_IOERR:
+        case StoreError::Kind::Io:
             plain = QStringLiteral("The database file \"%1\" could not be read or written.").arg(file);
             break;
         default:
             plain = QStringLiteral("The database engine reported a failure on \"%1\".").arg(file);
         }
     }
-    throw StoreError(plain + QStringLiteral("\n\n") + engine, code);
+    throw StoreError(plain + QStringLiteral("\n\n") + engine, kind);
 }
 
 sqlite3_stmt* Connection::cachedStatement(const QString& sql, Sqlite::Statement* owned) {
@@ -257,15 +250,15 @@ qint64 Connection::totalChanges() const {
 }
 
 void Connection::beginWrite() {
-    if (!Store::inHandler() || inTransaction()) return;
+    if (!HandlerTransaction::inHandler() || inTransaction()) return;
     execute(QStringLiteral("BEGIN IMMEDIATE"));
-    Store::noteTransaction(shared_from_this());
+    HandlerTransaction::noteTransaction(shared_from_this());
 }
 
 void Connection::beginRead() {
-    if (!Store::inHandler() || inTransaction()) return;
+    if (!HandlerTransaction::inHandler() || inTransaction()) return;
     execute(QStringLiteral("BEGIN"));
-    Store::noteTransaction(shared_from_this());
+    HandlerTransaction::noteTransaction(shared_from_this());
     // the shared lock is taken by the first read: take it now
     Query q(*this, QStringLiteral("SELECT count(*) FROM sqlite_master"));
     q.step();
@@ -368,11 +361,11 @@ std::shared_ptr<Connection> Store::open(const QString& path, const QString& join
         if (e.isBusy())
             throw StoreError(lockedText(probing) + QStringLiteral("\n\n") +
                                  e.message().section(QStringLiteral("\n\n"), -1),
-                             e.code(), probing);
+                             e.kind(), probing);
         throw StoreError(QStringLiteral("The file \"%1\" is not a database file of this system, or it is "
                                         "damaged.\n\n%2")
                              .arg(probing, e.message().section(QStringLiteral("\n\n"), -1)),
-                         e.code());
+                         e.kind());
     }
     state().connections.insert(key, connection);
     return connection;
@@ -389,78 +382,4 @@ void Store::setBusyTimeout(int milliseconds) {
     state().busyTimeout = milliseconds;
     for (const auto& weak : std::as_const(state().connections))
         if (const auto connection = weak.lock()) sqlite3_busy_timeout(connection->handle(), milliseconds);
-}
-
-void Store::registerCursor(Cursor* cursor) {
-    state().cursors.append(cursor);
-}
-void Store::unregisterCursor(Cursor* cursor) {
-    state().cursors.removeAll(cursor);
-}
-const QList<Cursor*>& Store::cursors() {
-    return state().cursors;
-}
-
-void Store::enterHandler() {
-    if (state().handlerDepth++ == 0)
-        for (Cursor* cursor : std::as_const(state().cursors))
-            cursor->saveHandlerStart();
-}
-
-void Store::leaveHandler() {
-    if (--state().handlerDepth == 0)
-        for (Cursor* cursor : std::as_const(state().cursors)) {
-            cursor->endWalk();
-            cursor->dropHandlerStart();
-        }
-}
-bool Store::inHandler() {
-    return state().handlerDepth > 0;
-}
-int Store::handlerDepth() {
-    return state().handlerDepth;
-}
-
-void Store::noteTransaction(const std::shared_ptr<Connection>& connection) {
-    if (!state().inTransaction.contains(connection)) state().inTransaction.append(connection);
-}
-
-void Store::setInnerFailure(bool failed) {
-    state().innerFailure = failed;
-}
-bool Store::innerFailure() {
-    return state().innerFailure;
-}
-
-void Store::commitAll() {
-    if (state().innerFailure) {
-        rollbackAll();
-        return;
-    }
-    const QList<Cursor*> cursors = state().cursors;
-    for (Cursor* cursor : cursors)
-        cursor->storeCodeChanges();
-    for (Cursor* cursor : cursors)
-        cursor->endWalk();
-    while (!state().inTransaction.isEmpty()) {
-        std::shared_ptr<Connection> connection = state().inTransaction.first();
-        connection->commit();
-        state().inTransaction.removeFirst();
-    }
-    // what is committed stays: a later rollback in the same handler goes back to here
-    if (inHandler())
-        for (Cursor* cursor : std::as_const(state().cursors))
-            cursor->saveHandlerStart();
-}
-
-void Store::rollbackAll() {
-    for (Cursor* cursor : std::as_const(state().cursors))
-        cursor->endWalk();
-    const QList<std::shared_ptr<Connection>> open = state().inTransaction;
-    state().inTransaction.clear();
-    for (const auto& connection : open)
-        connection->rollback();
-    const QList<Cursor*> cursors = state().cursors;
-    for (Cursor* cursor : cursors)
-        cursor->resync();
 }

@@ -1,43 +1,18 @@
 #pragma once
 
-#include "store/sqlitehandle.h"
+#include "store/sqlite/sqlitehandle.h"
+#include "store/storeerror.h"
 
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
 
-#include <exception>
 #include <memory>
 #include <unordered_map>
 
 struct sqlite3;
 struct sqlite3_stmt;
-class Cursor;
-
-// An engine error that ends the handler in which it happened: the handler's writes are
-// rolled back and the user is told, in a message box titled "Error", what went wrong.
-class StoreError : public std::exception {
-public:
-    explicit StoreError(QString message, int code = 0, QString file = QString())
-        : m_message(std::move(message)), m_bytes(m_message.toUtf8()), m_code(code), m_file(std::move(file)) {}
-    const QString& message() const { return m_message; }
-    // The engine's result code, 0 for errors found by the system itself.
-    int code() const { return m_code; }
-    bool isConstraint() const { return (m_code & 0xff) == 19; }
-    // Another program holds the file locked.
-    bool isBusy() const { return (m_code & 0xff) == 5 || (m_code & 0xff) == 6; }
-    // The file that was found locked when two files were opened together; empty when
-    // not told.
-    const QString& file() const { return m_file; }
-    const char* what() const noexcept override { return m_bytes.constData(); }
-
-private:
-    QString m_message;
-    QByteArray m_bytes;
-    int m_code = 0;
-    QString m_file;
-};
 
 enum class FieldKind { Text, Number, Date, Any };
 
@@ -64,6 +39,7 @@ public:
 
     void bind(int index, const QVariant& value); // 1-based
     bool step();                                 // true while a row is there; throws on error
+    // NULL as no value, an integer as qint64, a real as double, a text as QString
     QVariant value(int column) const;
     qint64 int64(int column) const;
     int changes() const;
@@ -132,9 +108,7 @@ private:
     QHash<QString, QString> m_indexes;
 };
 
-// The process's connections and cursors, and the handler transaction: the writes of one
-// event handler form one transaction on each file it wrote, committed when the outermost
-// handler returns or before a modal dialog waits for the user.
+// The process's connections: one to each file or pair of joined files.
 class Store {
 public:
     static std::shared_ptr<Connection> connection(const QString& path); // throws
@@ -149,37 +123,6 @@ public:
     // How long a write waits for another program's lock before it fails (default 5 s).
     static void setBusyTimeout(int milliseconds);
 
-    static void registerCursor(Cursor* cursor);
-    static void unregisterCursor(Cursor* cursor);
-    static const QList<Cursor*>& cursors();
-
-    static void enterHandler();
-    static void leaveHandler();
-    static bool inHandler();
-    static int handlerDepth();
-
-    // Stores every record that handler code changed, then commits every open
-    // transaction. Throws on failure (the caller rolls back). After a failed inner
-    // handler nothing more of the outer one is committed: it is rolled back instead.
-    static void commitAll();
-    // Marks that a handler inside the current one failed (cleared when the outermost
-    // handler begins).
-    static void setInnerFailure(bool failed);
-    static bool innerFailure();
-    // Rolls back every open transaction and lets every cursor re-read its record.
-    static void rollbackAll();
-
-    static void noteTransaction(const std::shared_ptr<Connection>& connection);
-
 private:
     static std::shared_ptr<Connection> open(const QString& path, const QString& joinedPath, QString* schema);
-};
-
-// Marks one event handler for the handler transaction; nests.
-class HandlerScope {
-public:
-    HandlerScope() { Store::enterHandler(); }
-    ~HandlerScope() { Store::leaveHandler(); }
-    HandlerScope(const HandlerScope&) = delete;
-    HandlerScope& operator=(const HandlerScope&) = delete;
 };

@@ -2,7 +2,7 @@
 
 #include "store/database.h"
 #include "store/safetycopies.h"
-#include "store/sqlitehandle.h"
+#include "store/sqlite/sqlitehandle.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "store/schema.h"
 
-#include "store/sqlitehandle.h"
+#include "store/sqlite/sqlitehandle.h"
 
 #include <QFile>
 #include <QFileInfo>

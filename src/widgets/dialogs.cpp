@@ -1,6 +1,7 @@
 #include "widgets/dialogs.h"
 
 #include "store/database.h"
+#include "store/handlertransaction.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -25,7 +26,7 @@ DialogState& state() {
 
 // The handler's writes are committed before a modal dialog waits for the user.
 void commitBeforeWaiting() {
-    if (Store::inHandler()) Store::commitAll();
+    if (HandlerTransaction::inHandler()) HandlerTransaction::commitAll();
 }
 
 QWidget* parentWindow() {

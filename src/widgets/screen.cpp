@@ -1,6 +1,7 @@
 #include "widgets/screen.h"
 
 #include "store/cursor.h"
+#include "store/handlertransaction.h"
 #include "widgets/dialogs.h"
 #include "widgets/screenregistry.h"
 #include "widgets/textbox.h"
@@ -38,10 +39,10 @@ QString Screen::installPath(const QString& fileName) const {
 bool Screen::runHandler(const std::function<void()>& work) {
     // what the user did was done on files that are no longer there: it is dropped, and
     // the screen is shown again on the files now in their place
-    if (Store::handlerDepth() == 0 && showReplacedFiles()) return false;
+    if (HandlerTransaction::handlerDepth() == 0 && showReplacedFiles()) return false;
     const bool done = runWork(work);
     // files the handler read that are not what they should be, said once
-    if (Store::handlerDepth() == 0)
+    if (HandlerTransaction::handlerDepth() == 0)
         if (const QStringList problems = Settings::takeProblems(); !problems.isEmpty())
             Dialogs::error(problems.join(QStringLiteral("\n\n")));
     return done;
@@ -49,15 +50,15 @@ bool Screen::runHandler(const std::function<void()>& work) {
 
 bool Screen::runWork(const std::function<void()>& work) {
     HandlerScope scope;
-    const bool outermost = Store::handlerDepth() == 1;
+    const bool outermost = HandlerTransaction::handlerDepth() == 1;
     // a handler run inside another one that fails has rolled back the outer one's
     // writes too: the outer handler then commits nothing of what it goes on to write
-    if (outermost) Store::setInnerFailure(false);
+    if (outermost) HandlerTransaction::setInnerFailure(false);
     QString failure;
     try {
         work();
-        if (outermost && !Store::innerFailure()) {
-            Store::commitAll();
+        if (outermost && !HandlerTransaction::innerFailure()) {
+            HandlerTransaction::commitAll();
             return true;
         }
         if (!outermost) return true;
@@ -67,9 +68,9 @@ bool Screen::runWork(const std::function<void()>& work) {
         failure = QStringLiteral("An unexpected failure stopped the action; nothing of it was stored.\n\n%1")
                       .arg(QString::fromUtf8(e.what()));
     }
-    Store::rollbackAll();
+    HandlerTransaction::rollbackAll();
     if (!failure.isEmpty()) Dialogs::showErrorNoCommit(failure);
-    if (!outermost) Store::setInnerFailure(true);
+    if (!outermost) HandlerTransaction::setInnerFailure(true);
     return false;
 }
 

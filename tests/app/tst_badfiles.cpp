@@ -1,6 +1,6 @@
 #include "attendance/monthlines.h"
 #include "settings/settings.h"
-#include "store/sqlitehandle.h"
+#include "store/sqlite/sqlitehandle.h"
 #include "testsupport.h"
 #include "widgets/dialogs.h"
 #include "widgets/screen.h"

@@ -2,7 +2,7 @@
 #include "faultvfs.h"
 #include "settings/settings.h"
 #include "store/database.h"
-#include "store/sqlitehandle.h"
+#include "store/sqlite/sqlitehandle.h"
 #include "testsupport.h"
 #include "widgets/dialogs.h"
 #include "widgets/screen.h"

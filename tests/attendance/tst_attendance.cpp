@@ -1,7 +1,7 @@
 #include "attendance/attendance.h"
 #include "attendance/monthlines.h"
 #include "store/database.h"
-#include "store/sqlitehandle.h"
+#include "store/sqlite/sqlitehandle.h"
 #include "widgets/dialogs.h"
 #include "widgets/screenregistry.h"
 #include "widgets/sortedboxes.h"

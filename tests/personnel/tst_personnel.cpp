@@ -1,7 +1,7 @@
 #include "personnel/personnel.h"
 #include "settings/settings.h"
 #include "store/database.h"
-#include "store/sqlitehandle.h"
+#include "store/sqlite/sqlitehandle.h"
 #include "testsupport.h"
 #include "widgets/dialogs.h"
 #include "widgets/screenregistry.h"

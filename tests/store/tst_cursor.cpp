@@ -1,7 +1,8 @@
 #include "core/applocale.h"
 #include "store/cursor.h"
 #include "store/database.h"
-#include "store/sqlitehandle.h"
+#include "store/handlertransaction.h"
+#include "store/sqlite/sqlitehandle.h"
 #include "testsupport.h"
 
 #include <QFile>
@@ -242,7 +243,7 @@ void TstCursor::handlerTransactionRollsBackWholly() {
         } catch (const StoreError& e) {
             failed = true;
             QVERIFY(e.isConstraint());
-            Store::rollbackAll();
+            HandlerTransaction::rollbackAll();
         }
     }
     QVERIFY(failed);
@@ -430,7 +431,7 @@ void TstCursor::walkInAHandlerSeesTheHandlersOwnWrites() {
         writer.moveFirst();
         for (walker.moveNext(); !walker.eof(); walker.moveNext())
             seen << walker.text(QStringLiteral("AttendanceID"));
-        Store::commitAll();
+        HandlerTransaction::commitAll();
     }
     QCOMPARE(seen.join(' '), order);
 }
@@ -449,7 +450,7 @@ void TstCursor::walkLetsGoOfTheFileWhenTheHandlerEnds() {
         c.moveFirst();
         c.moveNext();
         QCOMPARE(c.text(QStringLiteral("Code")), QStringLiteral("B"));
-        Store::commitAll();
+        HandlerTransaction::commitAll();
     }
     // another program, which does not wait for a lock
     QString error;

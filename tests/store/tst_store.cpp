@@ -1,7 +1,7 @@
 #include "settings/settings.h"
 #include "store/cursor.h"
 #include "store/maintenance.h"
-#include "store/sqlitehandle.h"
+#include "store/sqlite/sqlitehandle.h"
 #include "testsupport.h"
 #include "widgets/dialogs.h"
 #include "widgets/screen.h"
@@ -39,6 +39,8 @@ private slots:
     void repairOfAMissingFileIsAnError();
     void compactionWritesACopy();
     void fileHeldByAScreenIsRefused();
+    void numbersReadBackAsStored_data();
+    void numbersReadBackAsStored();
 };
 
 void TstStore::setupFilesOpenInTheSqliteShell_data() {
@@ -363,6 +365,34 @@ void TstStore::fileHeldByAScreenIsRefused() {
         Maintenance::repairDatabase(install.attendanceDb(), Schema::File::Attendance, install.path("Backups"))
             .isEmpty());
     QVERIFY(Maintenance::compactDatabase(install.attendanceDb(), install.path("Copy.mdb")).isEmpty());
+}
+
+void TstStore::numbersReadBackAsStored_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("written");
+    QTest::addColumn<QVariant>("read");
+    // a whole number beyond a double's 53 bits comes back digit for digit
+    QTest::newRow("whole number") << "HoursHoliday" << QVariant(Q_INT64_C(9007199254740993))
+                                  << QVariant(Q_INT64_C(9007199254740993));
+    QTest::newRow("fraction") << "HoursHoliday" << QVariant(7.5) << QVariant(7.5);
+    QTest::newRow("whole number in a column of reals") << "HrsMon" << QVariant(8) << QVariant(8.0);
+    QTest::newRow("text") << "HoursHoliday" << QVariant(QStringLiteral("25"))
+                          << QVariant(QStringLiteral("25"));
+}
+
+void TstStore::numbersReadBackAsStored() {
+    QFETCH(QString, field);
+    QFETCH(QVariant, written);
+    QFETCH(QVariant, read);
+    TestInstall install;
+    exec(install.personnelDb(),
+         QStringLiteral("INSERT INTO Personnel (ClockNo, %1) VALUES ('1', ?1)").arg(field), {written});
+    const auto connection = Store::connection(install.personnelDb());
+    Query q(*connection, QStringLiteral("SELECT %1 FROM Personnel WHERE ClockNo = '1'").arg(field));
+    QVERIFY(q.step());
+    const QVariant value = q.value(0);
+    QCOMPARE(value.typeId(), read.typeId());
+    QCOMPARE(value, read);
 }
 
 QTEST_MAIN(TstStore)

@@ -3,7 +3,7 @@
 #include "app/screens.h"
 #include "attendance/monthlines.h"
 #include "setup.h"
-#include "store/sqlitehandle.h"
+#include "store/sqlite/sqlitehandle.h"
 #include "widgets/cellfont.h"
 #include "widgets/dialogs.h"
 #include "widgets/screen.h"

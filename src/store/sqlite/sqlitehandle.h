@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/storeerror.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -59,5 +61,8 @@ Db openExisting(const QString& path, int flags, QString* error, int* code = null
 // it ran to the end; prepared tells whether the statement could be prepared at all (the
 // code is then the preparation's).
 int runCheck(sqlite3* db, const char* pragma, QStringList* lines, bool* prepared);
+
+// What kind of store error the engine's result code (plain or extended) tells of.
+StoreError::Kind errorKind(int code);
 
 } // namespace Sqlite

@@ -1,4 +1,4 @@
-#include "store/sqlitehandle.h"
+#include "store/sqlite/sqlitehandle.h"
 
 #include <QFileInfo>
 
@@ -78,6 +78,27 @@ int runCheck(sqlite3* db, const char* pragma, QStringList* lines, bool* prepared
         *lines << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0)),
                                     sqlite3_column_bytes(check.get(), 0));
     return rc;
+}
+
+StoreError::Kind errorKind(int code) {
+    switch (code & 0xff) {
+    case SQLITE_CONSTRAINT:
+        return StoreError::Kind::Constraint;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return StoreError::Kind::Busy;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return StoreError::Kind::ReadOnly;
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        return StoreError::Kind::Damaged;
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+        return StoreError::Kind::Io;
+    default:
+        return StoreError::Kind::Other;
+    }
 }
 
 } // namespace Sqlite
