@@ -323,9 +323,9 @@ void Attendance::connectHandlers() {
 
 void Attendance::activate() {
     Cursor::openAll({m_attendance, m_attendanceFind, m_absenceCodes, m_years},
-                    Settings::databasePath(installDir(), Settings::kAttendancePos));
+                    Store::source(installDir(), Schema::File::Attendance));
     Cursor::openAll({m_personnel, m_personnelFind},
-                    Settings::databasePath(installDir(), Settings::kPersonnelPos));
+                    Store::source(installDir(), Schema::File::Personnel));
     const QString filterLine = Settings::readFirstLine(installDir(), Settings::kThisDepartment);
     // a year setting that is not two digits (written by another program, or noise) is
     // shown as no year at all, and so never becomes a year of the tables

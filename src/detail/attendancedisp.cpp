@@ -121,7 +121,7 @@ AttendanceDisp::~AttendanceDisp() = default;
 void AttendanceDisp::activate() {
     m_displayCode->setText(QStringLiteral("CH"));
     Cursor::openAll({m_attendance, m_attendanceFind, m_years, m_personnel, m_personnelFind},
-                    Settings::databasePath(installDir(), Settings::kAttendancePos));
+                    Store::source(installDir(), Schema::File::Attendance));
     // the employees of the department filter, from the mirror of the employee table
     listEmployees(m_employees, m_personnel, Settings::readFirstLine(installDir(), Settings::kThisDepartment));
 

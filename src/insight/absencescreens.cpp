@@ -9,7 +9,7 @@
 namespace AbsenceScreens {
 
 std::shared_ptr<Connection> attendance(const QString& installDir) {
-    return Store::connection(Settings::databasePath(installDir, Settings::kAttendancePos));
+    return Store::connection(Store::source(installDir, Schema::File::Attendance));
 }
 
 void fillDepartments(QComboBox* box, Connection& db, const QString& preferred) {

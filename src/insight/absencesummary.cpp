@@ -149,7 +149,7 @@ AbsenceSummary::AbsenceSummary(const QString& installDir, QWidget* parent) : Scr
 }
 
 void AbsenceSummary::activate() {
-    Cursor::openAll({m_personnel}, Settings::databasePath(installDir(), Settings::kAttendancePos));
+    Cursor::openAll({m_personnel}, Store::source(installDir(), Schema::File::Attendance));
     listEmployees(m_employees, m_personnel, Settings::readFirstLine(installDir(), Settings::kThisDepartment));
     AbsenceScreens::fillDepartments(m_department, *AbsenceScreens::attendance(installDir()));
     if (!m_employee.clockNo.isEmpty()) {

@@ -281,13 +281,14 @@ void Personnel::activate() {
     };
     // The two files are opened together on one connection (see joinFiles); a file that
     // cannot be opened with the other is opened alone, so that it can still be browsed.
-    auto open = [&locked, &tell](Cursor* cursor, const QString& path, const QString& other) {
+    auto open = [&locked, &tell](Cursor* cursor, const DataSource& source, const DataSource& other) {
+        const QString path = source.location();
         const auto noteLocked = [&](const StoreError& e) {
             if (e.isBusy()) locked.insert(e.file().isEmpty() ? path : e.file(), e.message());
         };
-        cursor->setDatabaseName(path);
-        if (!locked.contains(path) && !locked.contains(other)) {
-            cursor->setJoinedFile(other);
+        cursor->setSource(source);
+        if (!locked.contains(path) && !locked.contains(other.location())) {
+            cursor->setJoinedSource(other);
             try {
                 cursor->refresh();
                 return true;
@@ -304,7 +305,7 @@ void Personnel::activate() {
             }
             return false;
         }
-        cursor->setJoinedFile(QString());
+        cursor->setJoinedSource(DataSource());
         try {
             cursor->refresh();
             return true;
@@ -314,12 +315,12 @@ void Personnel::activate() {
             return false;
         }
     };
-    const QString personnelPath = Settings::databasePath(installDir(), Settings::kPersonnelPos);
-    const QString attendancePath = Settings::databasePath(installDir(), Settings::kAttendancePos);
-    const bool personnelOpen = open(m_personnel, personnelPath, attendancePath);
-    open(m_personnelFind, personnelPath, attendancePath);
-    const bool departmentOpen = open(m_department, attendancePath, personnelPath);
-    open(m_attendPers, attendancePath, personnelPath);
+    const DataSource personnelSource = Store::source(installDir(), Schema::File::Personnel);
+    const DataSource attendanceSource = Store::source(installDir(), Schema::File::Attendance);
+    const bool personnelOpen = open(m_personnel, personnelSource, attendanceSource);
+    open(m_personnelFind, personnelSource, attendanceSource);
+    const bool departmentOpen = open(m_department, attendanceSource, personnelSource);
+    open(m_attendPers, attendanceSource, personnelSource);
 
     if (!m_clockNo->text().isEmpty()) m_banner->hide();
 
@@ -513,18 +514,17 @@ bool Personnel::joinFiles(bool required) {
         joined = joined && cursor->isJoined() && cursor->sharesConnectionWith(*m_personnel);
     if (joined) return true;
 
-    const QString personnelPath = m_personnel->databaseName(), attendancePath = m_attendPers->databaseName();
+    const DataSource personnel = m_personnel->source(), attendance = m_attendPers->source();
     std::shared_ptr<Connection> both; // held while the cursors move onto it
-    QString schema;
     try {
-        both = Store::joinedConnection(personnelPath, attendancePath, &schema);
+        both = Store::connection(personnel, attendance);
     } catch (const StoreError&) {
         if (required) throw;
         return false;
     }
     const QString shown = m_clockNo->text();
     for (Cursor* cursor : cursors) {
-        cursor->setJoinedFile(cursor->databaseName() == personnelPath ? attendancePath : personnelPath);
+        cursor->setJoinedSource(cursor->source() == personnel ? attendance : personnel);
         cursor->refresh();
     }
     if (!shown.isEmpty()) {

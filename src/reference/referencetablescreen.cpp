@@ -111,7 +111,7 @@ void ReferenceTableScreen::showRecordState() {
 void ReferenceTableScreen::activate() {
     QList<Cursor*> cursors{m_cursor};
     if (m_find) cursors << m_find;
-    Cursor::openAll(cursors, Settings::databasePath(installDir(), Settings::kAttendancePos));
+    Cursor::openAll(cursors, Store::source(installDir(), Schema::File::Attendance));
 }
 
 void ReferenceTableScreen::addFind() {

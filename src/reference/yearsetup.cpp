@@ -154,7 +154,7 @@ YearSetup::YearSetup(const QString& installDir) : Screen(installDir) {
 }
 
 void YearSetup::activate() {
-    Cursor::openAll({m_years, m_yearsFind}, Settings::databasePath(installDir(), Settings::kAttendancePos));
+    Cursor::openAll({m_years, m_yearsFind}, Store::source(installDir(), Schema::File::Attendance));
     // the years go in the order of their two digits
     m_years->setIndex(kYearIndex);
     m_years->moveLast();

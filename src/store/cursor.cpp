@@ -29,8 +29,12 @@ Connection& Cursor::connection() {
     return *m_connection;
 }
 
+const QString& Cursor::rk() const {
+    return m_connection->dialect().rowKey;
+}
+
 QString Cursor::selectList() const {
-    QString list = QStringLiteral("rowid");
+    QString list = rk();
     for (const ColumnInfo& column : m_info.columns)
         list += QStringLiteral(", ") + quoted(column.name);
     return list;
@@ -57,8 +61,8 @@ bool Cursor::fetch(const QString& where, const QString& order, const QVariantLis
 bool Cursor::fetchFirstOf(const QString& where1, const QString& order1, const QString& where2,
                           const QString& order2, const QVariantList& params) {
     // two indexed look-ups in one statement: the first that finds a record gives it
-    return fetchSql(QStringLiteral("SELECT * FROM (%1 WHERE %2 ORDER BY %3 LIMIT 1) UNION ALL "
-                                   "SELECT * FROM (%1 WHERE %4 ORDER BY %5 LIMIT 1) LIMIT 1")
+    return fetchSql(QStringLiteral("SELECT * FROM (%1 WHERE %2 ORDER BY %3 LIMIT 1) AS first UNION ALL "
+                                   "SELECT * FROM (%1 WHERE %4 ORDER BY %5 LIMIT 1) AS second LIMIT 1")
                         .arg(selectFrom(), where1, order1, where2, order2),
                     params);
 }
@@ -95,8 +99,8 @@ int Cursor::walkNext() {
         // other programs from storing: those steps seek one by one.
         if (!HandlerTransaction::inHandler() || m_state != State::AtRecord || !m_connection) return -1;
         if (m_indexColumn.isEmpty()) {
-            m_walk = std::make_unique<Query>(
-                *m_connection, selectFrom() + QStringLiteral(" WHERE rowid > ?1 ORDER BY rowid"));
+            m_walk = std::make_unique<Query>(*m_connection, selectFrom() + QStringLiteral(" WHERE ") + rk() +
+                                                                QStringLiteral(" > ?1 ORDER BY ") + rk());
             m_walk->bind(1, m_rowid);
             m_walkInGroup = false;
         } else {
@@ -104,8 +108,10 @@ int Cursor::walkNext() {
             // the rest of the key's group first, then the keys after it: two searches of
             // the index, so that a walk begun late in a large group starts as fast as one
             // begun at its start
-            m_walk = std::make_unique<Query>(*m_connection, selectFrom() + QStringLiteral(" WHERE ") + orderKey() +
-                                                                QStringLiteral(" = ?1 AND rowid > ?2 ORDER BY rowid"));
+            m_walk =
+                std::make_unique<Query>(*m_connection, selectFrom() + QStringLiteral(" WHERE ") + orderKey() +
+                                                           QStringLiteral(" = ?1 AND ") + rk() +
+                                                           QStringLiteral(" > ?2 ORDER BY ") + rk());
             m_walk->bind(1, m_key);
             m_walk->bind(2, m_rowid);
             m_walkKey = m_key;
@@ -132,7 +138,7 @@ void Cursor::openWalkAfterGroup() {
     const QString k = orderKey();
     m_walk = std::make_unique<Query>(*m_connection, selectFrom() + QStringLiteral(" WHERE ") + k +
                                                         QStringLiteral(" > ?1 ORDER BY ") + k +
-                                                        QStringLiteral(", rowid"));
+                                                        QStringLiteral(" NULLS FIRST, ") + rk());
     m_walk->bind(1, m_walkKey);
     m_walkInGroup = false;
 }
@@ -176,17 +182,14 @@ void Cursor::refresh() {
     storePending();
     dropTable();
     try {
-        QString schema = QStringLiteral("main");
-        auto connection = m_joinedFile.isEmpty()
-                              ? Store::connection(m_databaseName)
-                              : Store::joinedConnection(m_databaseName, m_joinedFile, &schema);
-        m_schema = schema;
+        auto connection = Store::connection(m_source, m_joined);
+        m_schema = connection->schemaOf(m_source.tableSet());
         m_info = connection->table(m_table, m_schema);
         for (const QString& field : std::as_const(m_required))
             if (m_info.column(field) < 0)
                 throw StoreError(QStringLiteral("The table \"%1\" of \"%2\" has no field \"%3\". It is not a "
                                                 "database file of this system, or it is damaged.")
-                                     .arg(m_table, m_databaseName, field));
+                                     .arg(m_table, m_source.shown(), field));
         m_connection = connection;
     } catch (const StoreError&) {
         dropTable();
@@ -197,10 +200,10 @@ void Cursor::refresh() {
     moveFirst();
 }
 
-void Cursor::openAll(const QList<Cursor*>& cursors, const QString& path) {
+void Cursor::openAll(const QList<Cursor*>& cursors, const DataSource& source) {
     std::optional<StoreError> first;
     for (Cursor* cursor : cursors) {
-        cursor->setDatabaseName(path);
+        cursor->setSource(source);
         try {
             // a file found busy is not waited for again by the screen's other cursors
             if (first && first->isBusy())
@@ -257,7 +260,7 @@ void Cursor::seek(const QString& comparison, const QString& key) {
     }
     if (m_indexColumn.isEmpty())
         throw StoreError(QStringLiteral("A seek on table \"%1\" needs an index.").arg(m_table));
-    m_noMatch = !fetch(orderKey() + QStringLiteral(" = ?1"), QStringLiteral("rowid"), {key});
+    m_noMatch = !fetch(orderKey() + QStringLiteral(" = ?1"), rk(), {key});
     if (!m_noMatch) recordMoved();
 }
 
@@ -270,7 +273,7 @@ void Cursor::moveFirst() {
         becomeEof();
     } else {
         const QString order =
-            m_indexColumn.isEmpty() ? QStringLiteral("rowid") : orderKey() + QStringLiteral(", rowid");
+            m_indexColumn.isEmpty() ? rk() : orderKey() + QStringLiteral(" NULLS FIRST, ") + rk();
         if (!fetch(QString(), order, {})) becomeEof();
     }
     recordMoved();
@@ -282,8 +285,9 @@ void Cursor::moveLast() {
     if (!m_connection) {
         becomeEof();
     } else {
-        const QString order = m_indexColumn.isEmpty() ? QStringLiteral("rowid DESC")
-                                                      : orderKey() + QStringLiteral(" DESC, rowid DESC");
+        const QString order = m_indexColumn.isEmpty() ? rk() + QStringLiteral(" DESC")
+                                                      : orderKey() + QStringLiteral(" DESC NULLS LAST, ") +
+                                                            rk() + QStringLiteral(" DESC");
         if (!fetch(QString(), order, {})) becomeEof();
     }
     recordMoved();
@@ -297,18 +301,18 @@ void Cursor::moveNext() {
     if (walked >= 0) {
         // read through the walk's statement
     } else if (m_indexColumn.isEmpty()) {
-        found = fetch(QStringLiteral("rowid > ?1"), QStringLiteral("rowid"), {m_rowid});
+        found = fetch(rk() + QStringLiteral(" > ?1"), rk(), {m_rowid});
     } else {
         const QString k = orderKey();
-        const QString order = k + QStringLiteral(", rowid");
+        const QString order = k + QStringLiteral(" NULLS FIRST, ") + rk();
         if (m_key.isNull())
-            found =
-                fetch(k + QStringLiteral(" IS NULL AND rowid > ?1"), QStringLiteral("rowid"), {m_rowid}) ||
-                fetch(k + QStringLiteral(" IS NOT NULL"), order, {});
+            found = fetch(k + QStringLiteral(" IS NULL AND ") + rk() + QStringLiteral(" > ?1"), rk(),
+                          {m_rowid}) ||
+                    fetch(k + QStringLiteral(" IS NOT NULL"), order, {});
         else
             // the rest of the key's group, else the next key: both searches of the index,
             // so a step costs the same at the end of a large group as at its start
-            found = fetchFirstOf(k + QStringLiteral(" = ?1 AND rowid > ?2"), QStringLiteral("rowid"),
+            found = fetchFirstOf(k + QStringLiteral(" = ?1 AND ") + rk() + QStringLiteral(" > ?2"), rk(),
                                  k + QStringLiteral(" > ?1"), order, {m_key, m_rowid});
     }
     ++m_walkPosition;
@@ -326,17 +330,18 @@ void Cursor::movePrevious() {
     if (m_state != State::AtRecord && m_state != State::Deleted) return;
     bool found;
     if (m_indexColumn.isEmpty()) {
-        found = fetch(QStringLiteral("rowid < ?1"), QStringLiteral("rowid DESC"), {m_rowid});
+        found = fetch(rk() + QStringLiteral(" < ?1"), rk() + QStringLiteral(" DESC"), {m_rowid});
     } else {
         const QString k = orderKey();
-        const QString order = k + QStringLiteral(" DESC, rowid DESC");
+        const QString order = k + QStringLiteral(" DESC NULLS LAST, ") + rk() + QStringLiteral(" DESC");
         if (m_key.isNull())
-            found =
-                fetch(k + QStringLiteral(" IS NULL AND rowid < ?1"), QStringLiteral("rowid DESC"), {m_rowid});
+            found = fetch(k + QStringLiteral(" IS NULL AND ") + rk() + QStringLiteral(" < ?1"),
+                          rk() + QStringLiteral(" DESC"), {m_rowid});
         else
-            found = fetchFirstOf(k + QStringLiteral(" = ?1 AND rowid < ?2"), QStringLiteral("rowid DESC"),
-                                 k + QStringLiteral(" < ?1"), order, {m_key, m_rowid}) ||
-                    fetch(k + QStringLiteral(" IS NULL"), QStringLiteral("rowid DESC"), {});
+            found = fetchFirstOf(k + QStringLiteral(" = ?1 AND ") + rk() + QStringLiteral(" < ?2"),
+                                 rk() + QStringLiteral(" DESC"), k + QStringLiteral(" < ?1"), order,
+                                 {m_key, m_rowid}) ||
+                    fetch(k + QStringLiteral(" IS NULL"), rk() + QStringLiteral(" DESC"), {});
     }
     if (!found) {
         if (m_state == State::Deleted) {
@@ -378,8 +383,8 @@ void Cursor::deleteRecord() {
     if (m_state != State::AtRecord) return;
     connection().beginWrite();
     {
-        Query q(connection(),
-                QStringLiteral("DELETE FROM ") + tableName() + QStringLiteral(" WHERE rowid = ?1"));
+        Query q(connection(), QStringLiteral("DELETE FROM ") + tableName() + QStringLiteral(" WHERE ") +
+                                  rk() + QStringLiteral(" = ?1"));
         q.bind(1, m_rowid);
         q.step();
     }
@@ -517,9 +522,9 @@ void Cursor::storePending() {
             names << quoted(m_info.columns[it.key()].name);
             marks << QStringLiteral("?%1").arg(names.size());
         }
-        Query q(db,
-                QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                    .arg(tableName(), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+        Query q(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
+                        .arg(tableName(), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")),
+                             rk()));
         int n = 1;
         for (const QVariant& v : std::as_const(stored))
             q.bind(n++, v);
@@ -534,17 +539,15 @@ void Cursor::storePending() {
             }
             throw;
         }
-        Query last(db, QStringLiteral("SELECT last_insert_rowid()"));
-        last.step();
-        m_rowid = last.int64(0);
+        m_rowid = q.int64(0);
         m_state = State::AtRecord;
     } else {
         QStringList sets;
         int n = 1;
         for (auto it = stored.constBegin(); it != stored.constEnd(); ++it)
             sets << quoted(m_info.columns[it.key()].name) + QStringLiteral(" = ?%1").arg(n++);
-        Query q(db, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
-                        .arg(tableName(), sets.join(QStringLiteral(", ")))
+        Query q(db, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?%4")
+                        .arg(tableName(), sets.join(QStringLiteral(", ")), rk())
                         .arg(n));
         n = 1;
         for (const QVariant& v : std::as_const(stored))
@@ -600,7 +603,7 @@ void Cursor::resync() {
     }
     if (m_connection && (m_state == State::AtRecord || m_state == State::Deleted)) {
         try {
-            if (!fetch(QStringLiteral("rowid = ?1"), QStringLiteral("rowid"), {m_rowid})) {
+            if (!fetch(rk() + QStringLiteral(" = ?1"), rk(), {m_rowid})) {
                 m_pending.clear();
                 m_state = State::Deleted;
                 m_values.fill(QVariant());

@@ -22,28 +22,30 @@ public:
     explicit Cursor(QString recordSource, QObject* parent = nullptr);
     ~Cursor() override;
 
-    void setDatabaseName(const QString& path) { m_databaseName = path; }
-    // Opens the cursor's file together with another file on one connection, so that the
-    // writes of one handler to both files commit together or not at all. Every cursor
-    // of a screen that writes both files is joined with the other file.
-    void setJoinedFile(const QString& path) { m_joinedFile = path; }
-    const QString& databaseName() const { return m_databaseName; }
+    // Where the cursor's table set lives (the store's source of it), taken at refresh.
+    void setSource(const DataSource& source) { m_source = source; }
+    // Opens the cursor's table set together with the other on one connection, so that the
+    // writes of one handler to both commit together or not at all. Every cursor of a
+    // screen that writes both table sets is joined with the other one; an empty source
+    // opens the cursor's own alone.
+    void setJoinedSource(const DataSource& source) { m_joined = source; }
+    const DataSource& source() const { return m_source; }
     const QString& recordSource() const { return m_table; }
     bool isOpen() const { return m_connection != nullptr; }
-    // Open on a connection to its file joined with another (see setJoinedFile).
-    bool isJoined() const { return m_connection && !m_connection->linkedPath().isEmpty(); }
+    // Open on a connection that holds both table sets (see setJoinedSource).
+    bool isJoined() const { return m_connection && m_connection->joined(); }
     bool sharesConnectionWith(const Cursor& other) const {
         return m_connection && m_connection == other.m_connection;
     }
 
-    // Stores the pending record, reopens the table on the database file named, drops the
+    // Stores the pending record, reopens the table on the source named, drops the
     // index and makes the first record in the table's own order current.
     void refresh();
-    // Points every cursor at the file and refreshes each, also when an earlier one
-    // fails, so that no cursor is left on the file of before; then throws the first error.
-    // A file that another program holds locked is waited for once: the cursors after the
+    // Points every cursor at the source and refreshes each, also when an earlier one
+    // fails, so that no cursor is left on the data of before; then throws the first error.
+    // Data that another program holds locked is waited for once: the cursors after the
     // first that found it busy are left closed.
-    static void openAll(const QList<Cursor*>& cursors, const QString& path);
+    static void openAll(const QList<Cursor*>& cursors, const DataSource& source);
     // Stores the pending record and closes the table: every move finds nothing.
     void close();
     // Whether the file the cursor has open was replaced by another under its name (see
@@ -141,6 +143,7 @@ private:
     };
 
     Connection& connection();
+    const QString& rk() const; // the engine's row key column
     QString selectList() const;
     QString orderKey() const;
     bool fetch(const QString& where, const QString& order, const QVariantList& params);
@@ -165,8 +168,8 @@ private:
     QString toText(int column, const QVariant& value) const;
 
     QString m_table;
-    QString m_databaseName;
-    QString m_joinedFile;
+    DataSource m_source;
+    DataSource m_joined;
     QString m_schema = QStringLiteral("main"); // the file's name on the connection
     QString m_index;
     QString m_indexColumn;
@@ -179,8 +182,8 @@ private:
     std::unique_ptr<Query> m_walk;
     qint64 m_walkRowid = 0;
     qint64 m_walkChanges = -1;
-    QVariant m_walkKey;             // the key the walk began in
-    bool m_walkInGroup = false;     // still in that key's group (then the keys after it)
+    QVariant m_walkKey;         // the key the walk began in
+    bool m_walkInGroup = false; // still in that key's group (then the keys after it)
     void openWalkAfterGroup();
 
     State m_state = State::Closed;

@@ -188,11 +188,12 @@ bool soundCopy(const QString& path, QString* why) {
 // is one.
 QString notOfThisProgram(const QString& path, Schema::File kind) {
     try {
-        const std::shared_ptr<Connection> connection = Store::connection(path);
+        const std::shared_ptr<Connection> connection = Store::connection(DataSource::file(kind, path));
+        const QString schema = connection->schemaOf(kind);
         for (const QString& table : Schema::tables(kind))
-            connection->table(table);
+            connection->table(table, schema);
         for (const Schema::Index& index : Schema::indexes(kind))
-            connection->indexColumn(index.name, index.table);
+            connection->indexColumn(index.name, index.table, schema);
     } catch (const StoreError& e) {
         return e.message();
     }

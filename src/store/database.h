@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/sqlite/sqlitehandle.h"
+#include "store/datasource.h"
 #include "store/storeerror.h"
 
 #include <QHash>
@@ -10,9 +10,6 @@
 
 #include <memory>
 #include <unordered_map>
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 enum class FieldKind { Text, Number, Date, Any };
 
@@ -27,6 +24,29 @@ struct TableInfo {
     int column(const QString& name) const; // case-insensitive, -1 when missing
 };
 
+// What the SQL of the store says differently on each engine. Every statement marks its
+// parameters as ?1, ?2, … and names tables as schema.table with both parts quoted; orders
+// name where NULLs go (first going up, last going down) and read back new row keys with
+// INSERT … RETURNING, which every engine of the store understands alike.
+struct Dialect {
+    // The column that orders a table's records in the order they were stored and keys
+    // each one: SQLite's rowid, an identity column on a server.
+    QString rowKey;
+};
+
+// One prepared statement of an engine, kept by its connection between uses.
+class Statement {
+public:
+    virtual ~Statement() = default;
+    virtual void bind(int index, const QVariant& value) = 0; // 1-based
+    virtual bool step() = 0;                                 // true while a row is there
+    virtual QVariant value(int column) const = 0;
+    virtual qint64 int64(int column) const = 0;
+    virtual int changes() const = 0; // records the last step inserted, changed or deleted
+    virtual bool busy() const = 0;   // stepping: in use by a query further up the stack
+    virtual void reset() = 0;        // done: bindings and rows let go
+};
+
 class Connection;
 
 // One prepared statement of a connection, reset when it goes out of scope.
@@ -37,92 +57,90 @@ public:
     Query(const Query&) = delete;
     Query& operator=(const Query&) = delete;
 
-    void bind(int index, const QVariant& value); // 1-based
-    bool step();                                 // true while a row is there; throws on error
+    void bind(int index, const QVariant& value) { m_stmt->bind(index, value); } // 1-based
+    bool step() { return m_stmt->step(); } // true while a row is there; throws on error
     // NULL as no value, an integer as qint64, a real as double, a text as QString
-    QVariant value(int column) const;
-    qint64 int64(int column) const;
-    int changes() const;
+    QVariant value(int column) const { return m_stmt->value(column); }
+    qint64 int64(int column) const { return m_stmt->int64(column); }
+    int changes() const { return m_stmt->changes(); }
 
 private:
-    Connection& m_connection;
-    sqlite3_stmt* m_stmt = nullptr;
-    Sqlite::Statement m_owned; // a statement of its own, when the cached one was busy
+    Statement* m_stmt = nullptr;
+    std::unique_ptr<Statement> m_owned; // a statement of its own, when the cached one was busy
 };
 
-// The one connection of this process to one database file. Opening never creates a
-// file: a missing file, a folder or a file that is not a database is an error.
+// The one connection of this process to one office's data: one table set, or both
+// joined so that a handler's writes to both commit together. Opening never creates
+// anything: a missing file or a database without the program's tables is an error.
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
-    ~Connection();
+    virtual ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    const QString& path() const { return m_path; }
-    sqlite3* handle() const { return m_db.get(); }
+    const Dialect& dialect() const { return m_dialect; }
+    // The schema name under which a table set's tables are found on this connection.
+    virtual QString schemaOf(Schema::File set) const = 0;
+    // Whether the connection holds both table sets, so that one transaction covers both.
+    virtual bool joined() const = 0;
+    // What the user is told the data of a schema is: a file's path, or the server.
+    virtual QString describe(const QString& schema) const = 0;
 
-    // schema: "main", or "linked" for the file joined to the connection's own
-    const TableInfo& table(const QString& name, const QString& schema = QStringLiteral("main"));
-    QString indexColumn(const QString& index, const QString& table,
-                        const QString& schema = QStringLiteral("main")); // both throw when missing
-    // The file joined to this connection as "linked"; empty for a file alone.
-    const QString& linkedPath() const { return m_linkedPath; }
+    // A table's fields and the field a named index orders by, read from the engine's
+    // catalogue once and kept; both throw when the table or index is missing.
+    const TableInfo& table(const QString& name, const QString& schema);
+    QString indexColumn(const QString& index, const QString& table, const QString& schema);
 
-    void beginWrite(); // starts the handler's transaction on this file when one is due
+    // Starts the handler's transaction and takes the write lock when one is due: another
+    // program cannot store between the look-ups that decide a write and the write.
+    virtual void beginWrite() = 0;
     // Starts a read transaction for the rest of the handler, when none is open: every
-    // read of the handler then sees one state of the file, whatever other programs
-    // commit meanwhile (they wait until the handler ends).
-    void beginRead();
-    void commit();
-    void rollback();
-    bool inTransaction() const;
-    // Whether another file now stands under the name of either of the connection's files,
-    // as when another copy of the program restored a copy of them: a rename put a new file
-    // where the open one was, and the connection still holds the old one, which can no
-    // longer be written. A file that is gone is not counted as replaced.
-    bool replaced() const;
+    // read of the handler then sees one state of the data, whatever other programs
+    // commit meanwhile.
+    virtual void beginRead() = 0;
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+    virtual bool inTransaction() const = 0;
+    // Whether the data the connection holds is no longer what its source names, as when
+    // another copy of the program restored a copy of the files under their names.
+    virtual bool replaced() const { return false; }
     // Records inserted, changed or deleted through this connection since it was opened:
     // a walk's statement stays valid while this stays the same.
-    qint64 totalChanges() const;
+    virtual qint64 totalChanges() const = 0;
 
-    // Runs SQL that takes no parameters and returns no rows (schema, pragmas).
-    void execute(const QString& sql);
-
-    [[noreturn]] void fail(const QString& what, int code) const;
-    // The file of a schema name of this connection.
-    QString fileOf(const QString& schema) const;
+    // Runs SQL that takes no parameters and returns no rows.
+    virtual void execute(const QString& sql) = 0;
     // The connection's prepared statement of sql; one of the caller's own in owned when
     // the cached one is still stepping further up the stack.
-    sqlite3_stmt* cachedStatement(const QString& sql, Sqlite::Statement* owned);
+    Statement* statement(const QString& sql, std::unique_ptr<Statement>* owned);
+
+protected:
+    explicit Connection(Dialect dialect) : m_dialect(std::move(dialect)) {}
+    virtual std::unique_ptr<Statement> prepare(const QString& sql) = 0;
+    virtual QList<ColumnInfo> readColumns(const QString& table, const QString& schema) = 0;
+    virtual QString readIndexColumn(const QString& index, const QString& table, const QString& schema) = 0;
+    // Lets go of every kept statement (before the engine's connection closes).
+    void dropStatements() { m_statements.clear(); }
 
 private:
-    friend class Store;
-    Connection() = default;
-    QString m_path;
-    QString m_linkedPath;
-    Sqlite::Db m_db; // closed after the statements below are finalized
-    quint64 m_device = 0, m_inode = 0;
-    quint64 m_linkedDevice = 0, m_linkedInode = 0;
-    std::unordered_map<QString, Sqlite::Statement> m_statements;
+    Dialect m_dialect;
+    std::unordered_map<QString, std::unique_ptr<Statement>> m_statements;
     QHash<QString, TableInfo> m_tables;
     QHash<QString, QString> m_indexes;
 };
 
-// The process's connections: one to each file or pair of joined files.
+// The process's connections: one to each source or pair of joined sources.
 class Store {
 public:
-    static std::shared_ptr<Connection> connection(const QString& path); // throws
-    // One connection to two files, the second attached to the first, so that a handler's
-    // writes to both are one transaction: in rollback-journal mode their commit is atomic
-    // across both files. The same two files give the same connection whichever is named
-    // first; schema tells the name of path on it ("main" or "linked").
-    static std::shared_ptr<Connection> joinedConnection(const QString& path, const QString& joinedPath,
-                                                        QString* schema); // throws
-    // Whether a cursor of this process holds the file open.
+    // The source of a table set that the installation's settings name.
+    static DataSource source(const QString& installDir, Schema::File set);
+    // One connection to a source, or to two joined so that a handler's writes to both are
+    // one transaction. The same two sources give the same connection whichever is named
+    // first. Throws StoreError when it cannot be opened.
+    static std::shared_ptr<Connection> connection(const DataSource& source, const DataSource& joined = {});
+    // Whether a cursor of this process holds the database file open.
     static bool inUse(const QString& path);
     // How long a write waits for another program's lock before it fails (default 5 s).
     static void setBusyTimeout(int milliseconds);
-
-private:
-    static std::shared_ptr<Connection> open(const QString& path, const QString& joinedPath, QString* schema);
+    static int busyTimeout();
 };

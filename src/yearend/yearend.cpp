@@ -159,8 +159,8 @@ YearEnd::YearEnd(const QString& installDir) : Screen(installDir) {
 }
 
 void YearEnd::activate() {
-    Cursor::openAll({m_attendance, m_years}, Settings::databasePath(installDir(), Settings::kAttendancePos));
-    Cursor::openAll({m_personnel}, Settings::databasePath(installDir(), Settings::kPersonnelPos));
+    Cursor::openAll({m_attendance, m_years}, Store::source(installDir(), Schema::File::Attendance));
+    Cursor::openAll({m_personnel}, Store::source(installDir(), Schema::File::Personnel));
     fillDepartments();
     buildPreview();
 }

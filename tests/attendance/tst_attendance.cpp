@@ -1,6 +1,7 @@
 #include "attendance/attendance.h"
 #include "attendance/monthlines.h"
 #include "store/database.h"
+#include "store/sqlite/sqliteconnection.h"
 #include "store/sqlite/sqlitehandle.h"
 #include "widgets/dialogs.h"
 #include "widgets/screenregistry.h"
@@ -153,10 +154,10 @@ struct OtherCopy {
     }
     // Watches the connection through which this process's screens use the file.
     void watch() {
-        sqlite3_trace_v2(Store::connection(db)->handle(), SQLITE_TRACE_STMT, &OtherCopy::trace, this);
+        sqlite3_trace_v2(Sqlite::handleOf(*Store::connection(DataSource::file(Schema::File::Attendance, db))), SQLITE_TRACE_STMT, &OtherCopy::trace, this);
     }
     ~OtherCopy() {
-        if (Store::inUse(db)) sqlite3_trace_v2(Store::connection(db)->handle(), 0, nullptr, nullptr);
+        if (Store::inUse(db)) sqlite3_trace_v2(Sqlite::handleOf(*Store::connection(DataSource::file(Schema::File::Attendance, db))), 0, nullptr, nullptr);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "detail/detaillines.h"
 #include "detail/reports.h"
 #include "store/database.h"
+#include "store/sqlite/sqliteconnection.h"
 #include "widgets/dialogs.h"
 #include "widgets/printing.h"
 #include "widgets/screenregistry.h"
@@ -593,7 +594,7 @@ void TstDetail::listingReadsTheEmployeeYearOnly() {
             return 0;
         }
     } scans;
-    sqlite3* db = Store::connection(o.att())->handle();
+    sqlite3* db = Sqlite::handleOf(*Store::connection(DataSource::file(Schema::File::Attendance, o.att())));
     sqlite3_trace_v2(db, SQLITE_TRACE_PROFILE, &Scans::profile, &scans);
     o.find("1234");
     sqlite3_trace_v2(db, 0, nullptr, nullptr);

@@ -62,7 +62,7 @@ void TstCursor::movesFollowTheIndexOrTheTableOrder() {
     addCodes(install.attendanceDb(),
              {QStringLiteral("S"), QStringLiteral("H"), QStringLiteral("h"), QStringLiteral("A")});
     Cursor c(QStringLiteral("AbsenceCodes"));
-    c.setDatabaseName(install.attendanceDb());
+    c.setSource(install.attendanceSource());
     c.refresh();
     QCOMPARE(c.text(QStringLiteral("Code")), QStringLiteral("S"));
     QCOMPARE(walk(c, QStringLiteral("Code")), (QStringList{"S", "H", "h", "A"}));
@@ -83,7 +83,7 @@ void TstCursor::seekFindsAndNoMatchKeepsTheRecord() {
     TestInstall install;
     addCodes(install.attendanceDb(), {QStringLiteral("S"), QStringLiteral("H")});
     Cursor c(QStringLiteral("AbsenceCodes"));
-    c.setDatabaseName(install.attendanceDb());
+    c.setSource(install.attendanceSource());
     c.refresh();
     c.setIndex(QStringLiteral("Code"));
     c.seek(QStringLiteral("="), QStringLiteral("H"));
@@ -99,7 +99,7 @@ void TstCursor::seekFindsAndNoMatchKeepsTheRecord() {
 void TstCursor::emptyTableAndDeletingTheLastRecord() {
     TestInstall install;
     Cursor c(QStringLiteral("Departments"));
-    c.setDatabaseName(install.attendanceDb());
+    c.setSource(install.attendanceSource());
     c.refresh();
     QVERIFY(c.eof());
     QCOMPARE(c.text(QStringLiteral("DeptID")), QString());
@@ -134,7 +134,7 @@ void TstCursor::addNewIsStoredOnSeekMoveAndRefresh() {
     TestInstall install;
     addCodes(install.attendanceDb(), {QStringLiteral("S")});
     Cursor c(QStringLiteral("AbsenceCodes"));
-    c.setDatabaseName(install.attendanceDb());
+    c.setSource(install.attendanceSource());
     c.refresh();
     c.setIndex(QStringLiteral("Code"));
     c.addNew();
@@ -167,7 +167,7 @@ void TstCursor::pendingEditIsStoredOnMove() {
     TestInstall install;
     addCodes(install.attendanceDb(), {QStringLiteral("S"), QStringLiteral("H")});
     Cursor c(QStringLiteral("AbsenceCodes"));
-    c.setDatabaseName(install.attendanceDb());
+    c.setSource(install.attendanceSource());
     c.refresh();
     c.setText(QStringLiteral("Description"), QStringLiteral("Sickness"), false);
     QCOMPARE(c.text(QStringLiteral("Description")), QStringLiteral("Sickness"));
@@ -182,7 +182,7 @@ void TstCursor::twoCursorsSeeEachOthersRecords() {
     TestInstall install;
     Cursor shown(QStringLiteral("Departments")), find(QStringLiteral("Departments"));
     for (Cursor* c : {&shown, &find}) {
-        c->setDatabaseName(install.attendanceDb());
+        c->setSource(install.attendanceSource());
         c->refresh();
         c->setIndex(QStringLiteral("DeptID"));
     }
@@ -201,7 +201,7 @@ void TstCursor::edittingToNullStoresAtOnce() {
     exec(install.personnelDb(),
          "INSERT INTO Personnel (ClockNo, Surname, LeavingDate) VALUES ('1', 'Smith', '2003-02-01')");
     Cursor c(QStringLiteral("Personnel"));
-    c.setDatabaseName(install.personnelDb());
+    c.setSource(install.personnelSource());
     c.refresh();
     QCOMPARE(c.text(QStringLiteral("LeavingDate")), AppLocale::dateText(QDate(2003, 2, 1)));
     c.setText(QStringLiteral("Surname"), QStringLiteral("Jones"), false);
@@ -217,7 +217,7 @@ void TstCursor::percentPositionRisesAlongAWalk() {
     TestInstall install;
     addCodes(install.attendanceDb(), {"A", "B", "C", "D"});
     Cursor c(QStringLiteral("AbsenceCodes"));
-    c.setDatabaseName(install.attendanceDb());
+    c.setSource(install.attendanceSource());
     c.refresh();
     QList<int> seen;
     for (c.moveFirst(); !c.eof(); c.moveNext())
@@ -230,7 +230,7 @@ void TstCursor::handlerTransactionRollsBackWholly() {
     TestInstall install;
     addCodes(install.attendanceDb(), {"A", "B"});
     Cursor c(QStringLiteral("AbsenceCodes"));
-    c.setDatabaseName(install.attendanceDb());
+    c.setSource(install.attendanceSource());
     c.refresh();
     bool failed = false;
     {
@@ -257,7 +257,7 @@ void TstCursor::wrongKindOfValueIsRefusedAndKept() {
     exec(install.personnelDb(), "INSERT INTO Personnel (ClockNo) VALUES ('1')");
     exec(install.personnelDb(), "INSERT INTO Personnel (ClockNo) VALUES ('2')");
     Cursor c(QStringLiteral("Personnel"));
-    c.setDatabaseName(install.personnelDb());
+    c.setSource(install.personnelSource());
     c.refresh();
     c.setText(QStringLiteral("HrsMon"), QStringLiteral("abc"), false);
     QVERIFY_THROWS_EXCEPTION(StoreError, c.moveNext());
@@ -272,7 +272,7 @@ void TstCursor::keyTakenIsAnErrorAndTheAddIsGivenUp() {
     TestInstall install;
     addCodes(install.attendanceDb(), {"A"});
     Cursor c(QStringLiteral("AbsenceCodes"));
-    c.setDatabaseName(install.attendanceDb());
+    c.setSource(install.attendanceSource());
     c.refresh();
     c.addNew();
     c.setText(QStringLiteral("Code"), QStringLiteral("A"));
@@ -303,7 +303,7 @@ void TstCursor::badDatabasePaths() {
     if (!content.isEmpty()) writeBytes(path, content);
     const QStringList before = QDir(install.dir()).entryList(QDir::Files);
     Cursor c(QStringLiteral("Departments"));
-    c.setDatabaseName(path);
+    c.setSource(DataSource::file(Schema::File::Attendance, path));
     try {
         c.refresh();
         QFAIL("refresh should fail");
@@ -322,7 +322,7 @@ void TstCursor::missingIndexIsAnError() {
     TestInstall install;
     exec(install.attendanceDb(), "DROP INDEX DeptID");
     Cursor c(QStringLiteral("Departments"));
-    c.setDatabaseName(install.attendanceDb());
+    c.setSource(install.attendanceSource());
     c.refresh();
     try {
         c.setIndex(QStringLiteral("DeptID"));
@@ -332,7 +332,7 @@ void TstCursor::missingIndexIsAnError() {
     }
     exec(install.attendanceDb(), "DROP TABLE Years");
     Cursor years(QStringLiteral("Years"));
-    years.setDatabaseName(install.attendanceDb());
+    years.setSource(install.attendanceSource());
     QVERIFY_THROWS_EXCEPTION(StoreError, years.refresh());
 }
 
@@ -367,7 +367,7 @@ void TstCursor::walksALargeKeyGroupInOrder() {
          "INSERT INTO Attendance (AttendanceID, ClockNoYear) "
          "SELECT printf('x%03d', i), CASE WHEN i < 100 THEN 'a' WHEN i < 250 THEN 'b' ELSE 'c' END FROM n");
     Cursor c(QStringLiteral("Attendance"));
-    c.setDatabaseName(db);
+    c.setSource(DataSource::file(Schema::File::Attendance, db));
     c.refresh();
     c.setIndex(QStringLiteral("ClockNoYear"));
     c.seek(QStringLiteral("="), QStringLiteral("b"));
@@ -409,7 +409,7 @@ void TstCursor::walkInAHandlerSeesTheHandlersOwnWrites() {
              "('k4', 'b'), ('k5', 'b'), ('k6', 'c')");
     Cursor walker(QStringLiteral("Attendance")), writer(QStringLiteral("Attendance"));
     for (Cursor* c : {&walker, &writer}) {
-        c->setDatabaseName(db);
+        c->setSource(DataSource::file(Schema::File::Attendance, db));
         c->refresh();
     }
     if (!index.isEmpty()) walker.setIndex(index);
@@ -442,7 +442,7 @@ void TstCursor::walkLetsGoOfTheFileWhenTheHandlerEnds() {
     const QString db = install.attendanceDb();
     addCodes(db, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
     Cursor c(QStringLiteral("AbsenceCodes"));
-    c.setDatabaseName(db);
+    c.setSource(DataSource::file(Schema::File::Attendance, db));
     c.refresh();
     c.setIndex(QStringLiteral("Code"));
     {

@@ -82,7 +82,7 @@ class TwoWrites : public Screen {
 public:
     explicit TwoWrites(const QString& dir) : Screen(dir), codes(new Cursor("AbsenceCodes", this)) {}
     void activate() override {
-        codes->setDatabaseName(Settings::databasePath(installDir(), Settings::kAttendancePos));
+        codes->setSource(Store::source(installDir(), Schema::File::Attendance));
         codes->refresh();
         codes->setIndex("Code");
     }
@@ -352,7 +352,7 @@ void TstStore::fileHeldByAScreenIsRefused() {
     TestInstall install;
     {
         Cursor held(QStringLiteral("AbsenceCodes"));
-        held.setDatabaseName(install.attendanceDb());
+        held.setSource(install.attendanceSource());
         held.refresh();
         const auto repair = Maintenance::repairDatabase(install.attendanceDb(), Schema::File::Attendance,
                                                         install.path("Backups"));
@@ -387,7 +387,7 @@ void TstStore::numbersReadBackAsStored() {
     TestInstall install;
     exec(install.personnelDb(),
          QStringLiteral("INSERT INTO Personnel (ClockNo, %1) VALUES ('1', ?1)").arg(field), {written});
-    const auto connection = Store::connection(install.personnelDb());
+    const auto connection = Store::connection(install.personnelSource());
     Query q(*connection, QStringLiteral("SELECT %1 FROM Personnel WHERE ClockNo = '1'").arg(field));
     QVERIFY(q.step());
     const QVariant value = q.value(0);

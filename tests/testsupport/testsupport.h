@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/datasource.h"
+
 #include <QAction>
 #include <QByteArray>
 #include <QComboBox>
@@ -22,6 +24,9 @@ public:
     QString path(const QString& file) const;
     QString personnelDb() const { return path(QStringLiteral("Personnel.mdb")); }
     QString attendanceDb() const { return path(QStringLiteral("Attendance.mdb")); }
+    // The table sets' sources, as the store gives them to the screens.
+    DataSource personnelSource() const { return DataSource::file(Schema::File::Personnel, personnelDb()); }
+    DataSource attendanceSource() const { return DataSource::file(Schema::File::Attendance, attendanceDb()); }
 
 private:
     std::unique_ptr<QTemporaryDir> m_temp;

@@ -51,7 +51,7 @@ public:
     }
     void activate() override {
         ++activations;
-        codes->setDatabaseName(Settings::databasePath(installDir(), Settings::kAttendancePos));
+        codes->setSource(Store::source(installDir(), Schema::File::Attendance));
         codes->refresh();
         if (messageOnActivate) Dialogs::error("hello");
     }

@@ -1,0 +1,331 @@
+#include "store/sqlite/sqliteconnection.h"
+
+#include "store/handlertransaction.h"
+
+#include <QFileInfo>
+#include <QUrl>
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+namespace {
+
+FieldKind kindOf(const QString& declared) {
+    const QString type = declared.toUpper();
+    if (type.contains(QLatin1String("DATE"))) return FieldKind::Date;
+    if (type.contains(QLatin1String("REAL")) || type.contains(QLatin1String("NUM")) ||
+        type.contains(QLatin1String("DOUB")) || type.contains(QLatin1String("FLOA")) ||
+        type.contains(QLatin1String("INT")))
+        return FieldKind::Number;
+    if (type.contains(QLatin1String("TEXT")) || type.contains(QLatin1String("CHAR"))) return FieldKind::Text;
+    return FieldKind::Any;
+}
+
+bool fileIdentity(const QString& path, quint64* device, quint64* inode) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return false;
+    *device = quint64(st.st_dev);
+    *inode = quint64(st.st_ino);
+    return true;
+}
+
+QString lockedText(const QString& file) {
+    return QStringLiteral("The database file \"%1\" is in use by another program, which holds it locked. "
+                          "Try again when it has finished.")
+        .arg(file);
+}
+
+// A database file that exists and is not a folder, by its absolute path; throws otherwise.
+QString existingFile(const QString& path) {
+    const QFileInfo info(path);
+    if (path.isEmpty()) throw StoreError(QStringLiteral("No database file is named in the settings."));
+    if (info.isDir()) throw StoreError(QStringLiteral("\"%1\" is a folder, not a database file.").arg(path));
+    if (!info.exists())
+        throw StoreError(QStringLiteral("The database file \"%1\" does not exist.").arg(path));
+    return info.absoluteFilePath();
+}
+
+// A file name as an SQLite URI that opens the file for reading and writing and never
+// creates it.
+QByteArray readWriteUri(const QString& absolutePath) {
+    return "file:" + QUrl::toPercentEncoding(absolutePath, "/") + "?mode=rw";
+}
+
+// One prepared statement of a database file.
+class SqliteStatement final : public Statement {
+public:
+    SqliteStatement(const SqliteConnection& connection, Sqlite::Statement stmt)
+        : m_connection(connection), m_stmt(std::move(stmt)) {}
+
+    void bind(int index, const QVariant& value) override {
+        sqlite3_stmt* stmt = m_stmt.get();
+        int rc = SQLITE_OK;
+        if (!value.isValid() || value.isNull()) {
+            rc = sqlite3_bind_null(stmt, index);
+        } else {
+            switch (value.typeId()) {
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(stmt, index, value.toDouble());
+                break;
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+            case QMetaType::UInt:
+            case QMetaType::ULongLong:
+                rc = sqlite3_bind_int64(stmt, index, value.toLongLong());
+                break;
+            default: {
+                const QByteArray utf8 = value.toString().toUtf8();
+                rc = sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            m_connection.fail(QStringLiteral("A value could not be passed to the database engine."), rc);
+    }
+
+    bool step() override {
+        const int rc = sqlite3_step(m_stmt.get());
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        sqlite3_reset(m_stmt.get());
+        m_connection.fail(QString(), sqlite3_extended_errcode(m_connection.handle()));
+    }
+
+    QVariant value(int column) const override {
+        sqlite3_stmt* stmt = m_stmt.get();
+        switch (sqlite3_column_type(stmt, column)) {
+        case SQLITE_NULL:
+            return {};
+        case SQLITE_INTEGER:
+            return QVariant(qint64(sqlite3_column_int64(stmt, column)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(stmt, column));
+        default: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+            return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt, column)));
+        }
+        }
+    }
+
+    qint64 int64(int column) const override { return sqlite3_column_int64(m_stmt.get(), column); }
+    int changes() const override { return sqlite3_changes(m_connection.handle()); }
+    bool busy() const override { return sqlite3_stmt_busy(m_stmt.get()); }
+    void reset() override {
+        sqlite3_reset(m_stmt.get());
+        sqlite3_clear_bindings(m_stmt.get());
+    }
+
+private:
+    const SqliteConnection& m_connection;
+    Sqlite::Statement m_stmt;
+};
+
+} // namespace
+
+SqliteConnection::SqliteConnection() : Connection(Dialect{QStringLiteral("rowid")}) {}
+
+SqliteConnection::~SqliteConnection() {
+    dropStatements(); // finalized before the file is closed
+}
+
+void SqliteConnection::fail(const QString& what, int code) const {
+    const QString engine =
+        m_db ? QString::fromUtf8(sqlite3_errmsg(m_db.get())) : QString::fromUtf8(sqlite3_errstr(code));
+    // a connection to two joined files names both
+    const QString file = m_linkedPath.isEmpty() ? m_path : m_path + QStringLiteral("\" or \"") + m_linkedPath;
+    const StoreError::Kind kind = Sqlite::errorKind(code);
+    QString plain = what;
+    if (plain.isEmpty()) {
+        switch (kind) {
+        case StoreError::Kind::Constraint:
+            plain =
+                QStringLiteral("The record could not be stored: its key is already taken by another record.");
+            break;
+        case StoreError::Kind::Busy:
+            plain = lockedText(file);
+            break;
+        case StoreError::Kind::ReadOnly:
+            plain = QStringLiteral("The database file \"%1\" cannot be written: it is read-only.").arg(file);
+            break;
+        case StoreError::Kind::Damaged:
+            plain = QStringLiteral("The file \"%1\" is not a sound database file.").arg(file);
+            break;
+        case StoreError::Kind::Io:
+            plain = QStringLiteral("The database file \"%1\" could not be read or written.").arg(file);
+            break;
+        default:
+            plain = QStringLiteral("The database engine reported a failure on \"%1\".").arg(file);
+        }
+    }
+    throw StoreError(plain + QStringLiteral("\n\n") + engine, kind);
+}
+
+std::unique_ptr<Statement> SqliteConnection::prepare(const QString& sql) {
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt* fresh = nullptr;
+    const int rc = sqlite3_prepare_v2(m_db.get(), utf8.constData(), int(utf8.size()), &fresh, nullptr);
+    Sqlite::Statement statement(fresh);
+    if (rc != SQLITE_OK) fail(QString(), rc);
+    return std::make_unique<SqliteStatement>(*this, std::move(statement));
+}
+
+void SqliteConnection::execute(const QString& sql) {
+    char* message = nullptr;
+    const int rc = sqlite3_exec(m_db.get(), sql.toUtf8().constData(), nullptr, nullptr, &message);
+    sqlite3_free(message);
+    if (rc != SQLITE_OK) fail(QString(), rc);
+}
+
+QList<ColumnInfo> SqliteConnection::readColumns(const QString& table, const QString& schema) {
+    QList<ColumnInfo> columns;
+    Query q(*this, QStringLiteral("SELECT name, type FROM pragma_table_info(?1, ?2)"));
+    q.bind(1, table);
+    q.bind(2, schema);
+    while (q.step())
+        columns.append({q.value(0).toString(), kindOf(q.value(1).toString())});
+    return columns;
+}
+
+QString SqliteConnection::readIndexColumn(const QString& index, const QString& table, const QString& schema) {
+    // the schema is one of the connection's own two names, never a text from outside
+    const QString master = schema == QLatin1String("linked") ? QStringLiteral("linked.sqlite_master")
+                                                             : QStringLiteral("main.sqlite_master");
+    Query q(*this, QStringLiteral("SELECT ii.name FROM %1 m, pragma_index_info(m.name, ?3) ii "
+                                  "WHERE m.type = 'index' AND m.name = ?1 AND m.tbl_name = ?2 "
+                                  "ORDER BY ii.seqno LIMIT 1")
+                       .arg(master));
+    q.bind(1, index);
+    q.bind(2, table);
+    q.bind(3, schema);
+    return q.step() ? q.value(0).toString() : QString();
+}
+
+QString SqliteConnection::schemaOf(Schema::File set) const {
+    return !m_linkedPath.isEmpty() && set == m_linkedSet ? QStringLiteral("linked") : QStringLiteral("main");
+}
+
+QString SqliteConnection::describe(const QString& schema) const {
+    return schema == QLatin1String("linked") ? m_linkedPath : m_path;
+}
+
+bool SqliteConnection::inTransaction() const {
+    return m_db && !sqlite3_get_autocommit(m_db.get());
+}
+
+bool SqliteConnection::replaced() const {
+    const auto differs = [](const QString& path, quint64 device, quint64 inode) {
+        quint64 nowDevice = 0, nowInode = 0;
+        return !path.isEmpty() && fileIdentity(path, &nowDevice, &nowInode) &&
+               (nowDevice != device || nowInode != inode);
+    };
+    return differs(m_path, m_device, m_inode) || differs(m_linkedPath, m_linkedDevice, m_linkedInode);
+}
+
+qint64 SqliteConnection::totalChanges() const {
+    return m_db ? sqlite3_total_changes64(m_db.get()) : 0;
+}
+
+void SqliteConnection::beginWrite() {
+    if (!HandlerTransaction::inHandler() || inTransaction()) return;
+    execute(QStringLiteral("BEGIN IMMEDIATE"));
+    HandlerTransaction::noteTransaction(shared_from_this());
+}
+
+void SqliteConnection::beginRead() {
+    if (!HandlerTransaction::inHandler() || inTransaction()) return;
+    execute(QStringLiteral("BEGIN"));
+    HandlerTransaction::noteTransaction(shared_from_this());
+    // the shared lock is taken by the first read: take it now
+    Query q(*this, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    q.step();
+}
+
+void SqliteConnection::commit() {
+    if (inTransaction()) execute(QStringLiteral("COMMIT"));
+}
+
+void SqliteConnection::rollback() {
+    if (inTransaction()) sqlite3_exec(m_db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void SqliteConnection::setBusyTimeout(int milliseconds) {
+    if (m_db) sqlite3_busy_timeout(m_db.get(), milliseconds);
+}
+
+std::shared_ptr<Connection>
+SqliteConnection::open(const DataSource& source, const DataSource& joinedSource,
+                       const std::function<std::shared_ptr<Connection>(const QString&)>& cached,
+                       QString* key) {
+    const QString path = source.path(), joinedPath = joinedSource.path();
+    const QString own = existingFile(path);
+    const QString joined = joinedPath.isEmpty() ? QString() : existingFile(joinedPath);
+    // the same two files give the same connection: the first in path order is the main one
+    QString mainFile = own, linkedFile = joined == own ? QString() : joined;
+    if (!linkedFile.isEmpty() && linkedFile < mainFile) std::swap(mainFile, linkedFile);
+    const bool ownIsMain = own == mainFile;
+    const QString mainPath = ownIsMain ? path : joinedPath;
+    const QString linkedPath = linkedFile.isEmpty() ? QString() : (ownIsMain ? joinedPath : path);
+
+    *key = linkedFile.isEmpty() ? mainFile : mainFile + QLatin1Char('\n') + linkedFile;
+    quint64 device = 0, inode = 0, linkedDevice = 0, linkedInode = 0;
+    fileIdentity(mainFile, &device, &inode);
+    if (!linkedFile.isEmpty()) fileIdentity(linkedFile, &linkedDevice, &linkedInode);
+
+    if (const auto existing = std::dynamic_pointer_cast<SqliteConnection>(cached(*key))) {
+        if (existing->m_device == device && existing->m_inode == inode &&
+            existing->m_linkedDevice == linkedDevice && existing->m_linkedInode == linkedInode)
+            return existing;
+    }
+    std::shared_ptr<SqliteConnection> connection(new SqliteConnection);
+    connection->m_path = mainPath;
+    connection->m_linkedPath = linkedPath;
+    connection->m_linkedSet = ownIsMain ? joinedSource.tableSet() : source.tableSet();
+    connection->m_device = device;
+    connection->m_inode = inode;
+    connection->m_linkedDevice = linkedDevice;
+    connection->m_linkedInode = linkedInode;
+    sqlite3* opened = nullptr;
+    const int rc = sqlite3_open_v2(readWriteUri(mainFile).constData(), &opened,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr);
+    connection->m_db.reset(opened); // closed with the connection, also when opening failed
+    if (rc != SQLITE_OK)
+        connection->fail(QStringLiteral("The database file \"%1\" could not be opened.").arg(mainPath), rc);
+    sqlite3_extended_result_codes(connection->handle(), 1);
+    sqlite3_busy_timeout(connection->handle(), Store::busyTimeout());
+    Sqlite::harden(connection->handle());
+    QString probing = mainPath;
+    try {
+        connection->execute(QStringLiteral("PRAGMA main.synchronous=FULL"));
+        {
+            Query probe(*connection, QStringLiteral("SELECT count(*) FROM main.sqlite_master"));
+            probe.step();
+        }
+        if (!linkedFile.isEmpty()) {
+            probing = linkedPath;
+            Query attach(*connection, QStringLiteral("ATTACH DATABASE ?1 AS linked"));
+            attach.bind(1, QString::fromUtf8(readWriteUri(linkedFile)));
+            attach.step();
+            connection->execute(QStringLiteral("PRAGMA linked.synchronous=FULL"));
+            Query probe(*connection, QStringLiteral("SELECT count(*) FROM linked.sqlite_master"));
+            probe.step();
+        }
+    } catch (const StoreError& e) {
+        // a file that another program holds locked is busy, not damaged; it is named alone,
+        // so that the caller waits for it no more
+        if (e.isBusy())
+            throw StoreError(lockedText(probing) + QStringLiteral("\n\n") +
+                                 e.message().section(QStringLiteral("\n\n"), -1),
+                             e.kind(), probing);
+        throw StoreError(QStringLiteral("The file \"%1\" is not a database file of this system, or it is "
+                                        "damaged.\n\n%2")
+                             .arg(probing, e.message().section(QStringLiteral("\n\n"), -1)),
+                         e.kind());
+    }
+    return connection;
+}
+
+sqlite3* Sqlite::handleOf(Connection& connection) {
+    const auto* files = dynamic_cast<SqliteConnection*>(&connection);
+    return files ? files->handle() : nullptr;
+}
