@@ -9,14 +9,16 @@
 set -euo pipefail
 # building and running: the compiler, Qt and its charts (whose CMake files need Qt's OpenGL
 # ones, which Debian's charts package does not pull in), the fonts the screens ask for by
-# name and the Wayland platform plugin for Wayland desktops
+# name, the Wayland platform plugin for Wayland desktops, and the two engines' client
+# libraries: SQLite for the files, libpq for a PostgreSQL server
 run=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev libsqlite3-dev
-  fontconfig fonts-liberation fonts-dejavu-core qt6-wayland)
+  libpq-dev fontconfig fonts-liberation fonts-dejavu-core qt6-wayland)
 # the Debian package: dpkg-shlibdeps (dpkg-dev) and file for its dependencies, and the
 # validators of the desktop entry and the AppStream metainfo
 package=(dpkg-dev file desktop-file-utils appstream)
-# the tests and the fuzz targets; lintian checks the Debian package where it is installed
-test=(sqlite3 poppler-utils clang libclang-rt-14-dev lintian)
+# the tests and the fuzz targets; lintian checks the Debian package where it is installed;
+# the tests of the server engine start a throwaway PostgreSQL server (scripts/with-postgres.sh)
+test=(sqlite3 poppler-utils clang libclang-rt-14-dev lintian postgresql)
 case "${1:-}" in
 --run) packages=("${run[@]}") ;;
 --package) packages=("${run[@]}" "${package[@]}") ;;

@@ -12,6 +12,14 @@ namespace Setup {
 // file made or kept. Returns false when a file could not be made.
 bool layOut(const QString& folder, bool demo, QStringList* report);
 
+// Lays out an office on a PostgreSQL server, in the database the connection string names
+// (key=value or postgresql:// URI): the schemas "personnel" and "attendance" with every
+// table, field and named index, in one transaction. A database that holds them already is
+// left as it is; one whose schema of either name holds anything else (another program's)
+// is refused and left as it is. report receives what was done, with the connection string
+// shown without its password. Returns false when the office is not there afterwards.
+bool layOutServer(const QString& conninfo, QStringList* report);
+
 // The help text "CorvathHelp.txt": a section for every screen under its heading.
 QStringList helpText();
 

@@ -4,7 +4,8 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
+
+#include <functional>
 
 #include <sqlite3.h>
 
@@ -12,60 +13,126 @@ namespace Schema {
 
 namespace {
 
-const char* const kPersonnelTable =
-    "CREATE TABLE Personnel ("
-    "ClockNo TEXT, Surname TEXT, FirstNames TEXT, Title TEXT, MaleFemale TEXT, "
-    "Address1 TEXT, Address2 TEXT, Address3 TEXT, Address4 TEXT, PostCode TEXT, TelephoneNo TEXT, "
-    "EMail TEXT, NINumber TEXT, DateOfBirth DATE, NextOfKin TEXT, Department TEXT, PayPeriod TEXT, "
-    "RatePerHour REAL, HrsMon REAL, HrsTues REAL, HrsWeds REAL, HrsThurs REAL, HrsFri REAL, HrsSat REAL, "
-    "HrsSun REAL, JobTitle TEXT, Comments TEXT, StartDate DATE, LeavingDate DATE, StartCode TEXT, "
-    "LeaveCode TEXT, HoursHoliday)";
+QList<ColumnDef> columns(std::initializer_list<std::pair<const char*, const char*>> fields) {
+    QList<ColumnDef> out;
+    for (const auto& [name, type] : fields)
+        out.append({QString::fromLatin1(name), QString::fromLatin1(type)});
+    return out;
+}
 
-const char* const kMirrorTable =
-    "CREATE TABLE Personnel ("
-    "ClockNo TEXT, Surname TEXT, FirstNames TEXT, Department TEXT, StartDate DATE, LeavingDate DATE, "
-    "JobTitle TEXT, HrsMon REAL, HrsTues REAL, HrsWeds REAL, HrsThurs REAL, HrsFri REAL, HrsSat REAL, "
-    "HrsSun REAL)";
+// The employees' records, the personnel set's one table.
+TableDef personnelTable() {
+    return {QStringLiteral("Personnel"),
+            columns({{"ClockNo", "TEXT"},    {"Surname", "TEXT"},     {"FirstNames", "TEXT"},
+                     {"Title", "TEXT"},      {"MaleFemale", "TEXT"},  {"Address1", "TEXT"},
+                     {"Address2", "TEXT"},   {"Address3", "TEXT"},    {"Address4", "TEXT"},
+                     {"PostCode", "TEXT"},   {"TelephoneNo", "TEXT"}, {"EMail", "TEXT"},
+                     {"NINumber", "TEXT"},   {"DateOfBirth", "DATE"}, {"NextOfKin", "TEXT"},
+                     {"Department", "TEXT"}, {"PayPeriod", "TEXT"},   {"RatePerHour", "REAL"},
+                     {"HrsMon", "REAL"},     {"HrsTues", "REAL"},     {"HrsWeds", "REAL"},
+                     {"HrsThurs", "REAL"},   {"HrsFri", "REAL"},      {"HrsSat", "REAL"},
+                     {"HrsSun", "REAL"},     {"JobTitle", "TEXT"},    {"Comments", "TEXT"},
+                     {"StartDate", "DATE"},  {"LeavingDate", "DATE"}, {"StartCode", "TEXT"},
+                     {"LeaveCode", "TEXT"},  {"HoursHoliday", ""}})};
+}
+
+// The attendance set's mirror of the employees' key fields and hours.
+TableDef mirrorTable() {
+    return {QStringLiteral("Personnel"), columns({{"ClockNo", "TEXT"},
+                                                  {"Surname", "TEXT"},
+                                                  {"FirstNames", "TEXT"},
+                                                  {"Department", "TEXT"},
+                                                  {"StartDate", "DATE"},
+                                                  {"LeavingDate", "DATE"},
+                                                  {"JobTitle", "TEXT"},
+                                                  {"HrsMon", "REAL"},
+                                                  {"HrsTues", "REAL"},
+                                                  {"HrsWeds", "REAL"},
+                                                  {"HrsThurs", "REAL"},
+                                                  {"HrsFri", "REAL"},
+                                                  {"HrsSat", "REAL"},
+                                                  {"HrsSun", "REAL"}})};
+}
+
+QString fieldList(const TableDef& table, const std::function<QString(const ColumnDef&)>& field) {
+    QStringList fields;
+    for (const ColumnDef& column : table.columns)
+        fields << field(column);
+    return fields.join(QStringLiteral(", "));
+}
+
+QString createIndex(const IndexDef& index, const QString& name, const QString& table, const QString& column) {
+    return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+        .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), name, table, column);
+}
 
 } // namespace
 
-QStringList statements(File file) {
-    if (file == File::Personnel)
-        return {QString::fromLatin1(kPersonnelTable),
-                QStringLiteral("CREATE UNIQUE INDEX ClockNo ON Personnel (ClockNo)")};
+QList<TableDef> tableDefs(File file) {
+    if (file == File::Personnel) return {personnelTable()};
     return {
-        QStringLiteral("CREATE TABLE Attendance (AttendanceID TEXT, ClockNoYear TEXT, Year TEXT, "
-                       "LeaveCode TEXT, Time REAL, Comments TEXT)"),
-        QStringLiteral("CREATE TABLE AbsenceCodes (Code TEXT, Description TEXT)"),
-        QStringLiteral("CREATE TABLE Departments (DeptID TEXT, DepartmentDesc TEXT)"),
-        QStringLiteral(
-            "CREATE TABLE Years (YearID TEXT, January TEXT, February TEXT, March TEXT, April TEXT, "
-            "May TEXT, June TEXT, July TEXT, August TEXT, September TEXT, October TEXT, "
-            "November TEXT, December TEXT)"),
-        QString::fromLatin1(kMirrorTable),
-        QStringLiteral("CREATE UNIQUE INDEX AttendanceID ON Attendance (AttendanceID)"),
-        QStringLiteral("CREATE INDEX ClockNoYear ON Attendance (ClockNoYear)"),
-        QStringLiteral("CREATE UNIQUE INDEX Code ON AbsenceCodes (Code)"),
-        QStringLiteral("CREATE UNIQUE INDEX DeptID ON Departments (DeptID)"),
-        QStringLiteral("CREATE UNIQUE INDEX YearID ON Years (YearID)"),
-        QStringLiteral("CREATE UNIQUE INDEX ClockNo ON Personnel (ClockNo)"),
+        {QStringLiteral("Attendance"), columns({{"AttendanceID", "TEXT"},
+                                                {"ClockNoYear", "TEXT"},
+                                                {"Year", "TEXT"},
+                                                {"LeaveCode", "TEXT"},
+                                                {"Time", "REAL"},
+                                                {"Comments", "TEXT"}})},
+        {QStringLiteral("AbsenceCodes"), columns({{"Code", "TEXT"}, {"Description", "TEXT"}})},
+        {QStringLiteral("Departments"), columns({{"DeptID", "TEXT"}, {"DepartmentDesc", "TEXT"}})},
+        {QStringLiteral("Years"), columns({{"YearID", "TEXT"},
+                                           {"January", "TEXT"},
+                                           {"February", "TEXT"},
+                                           {"March", "TEXT"},
+                                           {"April", "TEXT"},
+                                           {"May", "TEXT"},
+                                           {"June", "TEXT"},
+                                           {"July", "TEXT"},
+                                           {"August", "TEXT"},
+                                           {"September", "TEXT"},
+                                           {"October", "TEXT"},
+                                           {"November", "TEXT"},
+                                           {"December", "TEXT"}})},
+        mirrorTable(),
     };
+}
+
+QList<IndexDef> indexDefs(File file) {
+    const IndexDef clockNo{QStringLiteral("ClockNo"), QStringLiteral("Personnel"), QStringLiteral("ClockNo"),
+                           true};
+    if (file == File::Personnel) return {clockNo};
+    return {
+        {QStringLiteral("AttendanceID"), QStringLiteral("Attendance"), QStringLiteral("AttendanceID"), true},
+        {QStringLiteral("ClockNoYear"), QStringLiteral("Attendance"), QStringLiteral("ClockNoYear"), false},
+        {QStringLiteral("Code"), QStringLiteral("AbsenceCodes"), QStringLiteral("Code"), true},
+        {QStringLiteral("DeptID"), QStringLiteral("Departments"), QStringLiteral("DeptID"), true},
+        {QStringLiteral("YearID"), QStringLiteral("Years"), QStringLiteral("YearID"), true},
+        clockNo,
+    };
+}
+
+QStringList statements(File file) {
+    QStringList out;
+    for (const TableDef& table : tableDefs(file))
+        out << QStringLiteral("CREATE TABLE %1 (%2)")
+                   .arg(table.name, fieldList(table, [](const ColumnDef& c) {
+                            return c.type.isEmpty() ? c.name : c.name + QLatin1Char(' ') + c.type;
+                        }));
+    for (const IndexDef& index : indexDefs(file))
+        out << createIndex(index, index.name, index.table, index.column);
+    return out;
 }
 
 QStringList tables(File file) {
     QStringList out;
-    for (const QString& sql : statements(file))
-        if (sql.startsWith(QLatin1String("CREATE TABLE "))) out << sql.section(QLatin1Char(' '), 2, 2);
+    for (const TableDef& table : tableDefs(file))
+        out << table.name;
     return out;
 }
 
 QList<Index> indexes(File file) {
-    static const QRegularExpression pattern(QStringLiteral("^CREATE (UNIQUE )?INDEX (\\w+) ON (\\w+)"));
     QList<Index> out;
-    for (const QString& sql : statements(file)) {
-        const auto match = pattern.match(sql);
-        if (match.hasMatch()) out.append({match.captured(2), match.captured(3), sql});
-    }
+    for (const IndexDef& index : indexDefs(file))
+        out.append({index.name, index.table, createIndex(index, index.name, index.table, index.column)});
     return out;
 }
 
@@ -89,6 +156,40 @@ bool createDatabase(const QString& path, File file, QString* error) {
     db.reset();                     // the file is closed before it can be removed
     if (!made) QFile::remove(path); // no file without its tables is left behind
     return made;
+}
+
+QString serverSchema(File file) {
+    return file == File::Personnel ? QStringLiteral("personnel") : QStringLiteral("attendance");
+}
+
+QString serverType(const QString& declaredType) {
+    // dates are ISO text on both engines; COLLATE "C" compares text byte for byte, as the
+    // files do
+    return declaredType == QLatin1String("REAL") ? QStringLiteral("double precision")
+                                                 : QStringLiteral("text COLLATE \"C\"");
+}
+
+QString quoted(const QString& name) {
+    QString out = name;
+    out.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + out + QLatin1Char('"');
+}
+
+QString serverTable(File file, const QString& table) {
+    return quoted(serverSchema(file)) + QLatin1Char('.') + quoted(table);
+}
+
+QStringList serverStatements(File file) {
+    QStringList out{QStringLiteral("CREATE SCHEMA %1").arg(quoted(serverSchema(file)))};
+    for (const TableDef& table : tableDefs(file))
+        out << QStringLiteral("CREATE TABLE %1 (%2 bigint GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY, %3)")
+                   .arg(serverTable(file, table.name), quoted(QString::fromLatin1(kRowKey)),
+                        fieldList(table, [](const ColumnDef& c) {
+                            return quoted(c.name) + QLatin1Char(' ') + serverType(c.type);
+                        }));
+    for (const IndexDef& index : indexDefs(file))
+        out << createIndex(index, quoted(index.name), serverTable(file, index.table), quoted(index.column));
+    return out;
 }
 
 } // namespace Schema

@@ -3,6 +3,8 @@
 #include "app/screens.h"
 #include "attendance/monthlines.h"
 #include "setup.h"
+#include "store/postgresql/pghandle.h"
+#include "store/schema.h"
 #include "store/sqlite/sqlitehandle.h"
 #include "widgets/cellfont.h"
 #include "widgets/dialogs.h"
@@ -15,7 +17,9 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QUuid>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -239,6 +243,103 @@ QStringList items(QComboBox* combo) {
     for (int i = 0; i < combo->count(); ++i)
         out << combo->itemText(i);
     return out;
+}
+
+namespace {
+
+QString environment(const char* name) {
+    return QString::fromLocal8Bit(qgetenv(name));
+}
+
+// Runs sql on the server; the error text when it fails, empty when it ran.
+QString runOnServer(const QString& conninfo, const QString& sql, const QStringList& params,
+                    QList<QStringList>* rows = nullptr) {
+    QString error;
+    const Pg::Conn conn = Pg::connect(conninfo, &error);
+    if (!conn) return error;
+    const Pg::Result result = Pg::exec(conn.get(), sql, params);
+    if (!Pg::ok(result.get())) return Pg::errorMessage(conn.get(), result.get());
+    for (int row = 0; rows && row < PQntuples(result.get()); ++row) {
+        QStringList values;
+        for (int column = 0; column < PQnfields(result.get()); ++column)
+            values << Pg::value(result.get(), row, column);
+        rows->append(values);
+    }
+    return {};
+}
+
+} // namespace
+
+ServerDatabase::ServerDatabase() {
+    const QString server = environment("STAVREL_TEST_PG");
+    const bool required = environment("STAVREL_REQUIRE_PG") == QLatin1String("1");
+    if (server.isEmpty()) {
+        const char* why = "no test server: STAVREL_TEST_PG is not set (run the tests through "
+                          "scripts/with-postgres.sh)";
+        if (required)
+            QTest::qFail(why, __FILE__, __LINE__);
+        else
+            QTest::qSkip(why, __FILE__, __LINE__);
+        return;
+    }
+    // a name of lower-case letters and digits alone, new on every call
+    const QString name = QStringLiteral("stavrel_") + QUuid::createUuid().toString(QUuid::Id128);
+    const QString error =
+        runOnServer(server, QStringLiteral("CREATE DATABASE %1").arg(Schema::quoted(name)), {});
+    if (!error.isEmpty()) {
+        QTest::qFail(qPrintable(QStringLiteral("the test server made no database: %1").arg(error)), __FILE__,
+                     __LINE__);
+        return;
+    }
+    m_name = name;
+    // the later dbname wins over the superuser's own
+    m_conninfo = server + QStringLiteral(" dbname=") + name;
+}
+
+ServerDatabase::~ServerDatabase() {
+    if (m_name.isEmpty()) return;
+    const QString server = environment("STAVREL_TEST_PG");
+    runOnServer(server, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(Schema::quoted(m_name)),
+                {});
+    for (const QString& role : m_roles)
+        runOnServer(server, QStringLiteral("DROP ROLE IF EXISTS %1").arg(Schema::quoted(role)), {});
+}
+
+QString ServerDatabase::login(const QString& role, const QString& password, bool overTcp) {
+    // role names belong to the whole server: this database's name makes them its own
+    const QString name = m_name + QLatin1Char('_') + role;
+    // the server quotes the name and the password into the statement itself
+    QList<QStringList> made;
+    QString error = runOnServer(
+        m_conninfo, QStringLiteral("SELECT format('CREATE ROLE %I LOGIN PASSWORD %L', $1::text, $2::text)"),
+        {name, password}, &made);
+    if (error.isEmpty()) error = runOnServer(m_conninfo, made.value(0).value(0), {});
+    if (error.isEmpty())
+        error = runOnServer(m_conninfo,
+                            QStringLiteral("GRANT ALL ON DATABASE %1 TO %2")
+                                .arg(Schema::quoted(m_name), Schema::quoted(name)),
+                            {});
+    if (!error.isEmpty())
+        QTest::qFail(qPrintable(QStringLiteral("no login role: %1").arg(error)), __FILE__, __LINE__);
+    m_roles << name;
+    if (overTcp)
+        return QStringLiteral("host=127.0.0.1 port=%1 user=%2 dbname=%3")
+            .arg(environment("STAVREL_TEST_PG_PORT"), name, m_name);
+    return m_conninfo + QStringLiteral(" user=") + name;
+}
+
+void serverExec(const QString& conninfo, const QString& sql, const QStringList& params) {
+    const QString error = runOnServer(conninfo, sql, params);
+    if (!error.isEmpty())
+        QTest::qFail(qPrintable(QStringLiteral("%1: %2").arg(sql, error)), __FILE__, __LINE__);
+}
+
+QList<QStringList> serverRows(const QString& conninfo, const QString& sql, const QStringList& params) {
+    QList<QStringList> rows;
+    const QString error = runOnServer(conninfo, sql, params, &rows);
+    if (!error.isEmpty())
+        QTest::qFail(qPrintable(QStringLiteral("%1: %2").arg(sql, error)), __FILE__, __LINE__);
+    return rows;
 }
 
 } // namespace TestSupport

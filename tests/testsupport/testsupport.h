@@ -83,6 +83,38 @@ void choose(QComboBox* combo, const QString& item);
 // The texts of a combo box's items, in order.
 QStringList items(QComboBox* combo);
 
+// A fresh, empty database of its own on the test server that scripts/with-postgres.sh
+// starts (STAVREL_TEST_PG, the superuser's connection string; STAVREL_TEST_PG_PORT, its
+// port on 127.0.0.1), dropped with the login roles made for it when it goes. Without a
+// test server made() is false and the test is skipped, or failed where the run requires
+// the server (STAVREL_REQUIRE_PG=1). Declare it with STAVREL_SERVER_DATABASE.
+class ServerDatabase {
+public:
+    ServerDatabase();
+    ~ServerDatabase();
+    ServerDatabase(const ServerDatabase&) = delete;
+    ServerDatabase& operator=(const ServerDatabase&) = delete;
+    bool made() const { return !m_name.isEmpty(); }
+    const QString& name() const { return m_name; }
+    // The superuser's connection string to this database (key=value form).
+    const QString& conninfo() const { return m_conninfo; }
+    // Makes a login role with that password and every right on this database, and returns
+    // its connection string without the password: through 127.0.0.1 and the server's port,
+    // or through the server's Unix socket.
+    QString login(const QString& role, const QString& password, bool overTcp);
+
+private:
+    QString m_name;
+    QString m_conninfo;
+    QStringList m_roles;
+};
+
+// Runs SQL on a server database as the connection string's user, parameters bound as
+// text; fails the test when it cannot. The rows come back as texts (a NULL as a null
+// QString).
+void serverExec(const QString& conninfo, const QString& sql, const QStringList& params = {});
+QList<QStringList> serverRows(const QString& conninfo, const QString& sql, const QStringList& params = {});
+
 template <class T> T* child(QWidget* parent, const QString& name) {
     T* found = parent->findChild<T*>(name);
     if (!found) qWarning("no child %s", qPrintable(name));
@@ -90,3 +122,9 @@ template <class T> T* child(QWidget* parent, const QString& name) {
 }
 
 } // namespace TestSupport
+
+// Declares name, a fresh database on the test server; returns from the test (skipped, or
+// failed where the server is required) when there is none.
+#define STAVREL_SERVER_DATABASE(name)                                                                        \
+    TestSupport::ServerDatabase name;                                                                        \
+    if (!name.made()) return
