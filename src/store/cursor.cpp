@@ -29,6 +29,10 @@ Connection& Cursor::connection() {
     return *m_connection;
 }
 
+QString Cursor::walkPage() {
+    return QStringLiteral(" LIMIT %1").arg(kWalkPage);
+}
+
 const QString& Cursor::rk() const {
     return m_connection->dialect().rowKey;
 }
@@ -100,7 +104,8 @@ int Cursor::walkNext() {
         if (!HandlerTransaction::inHandler() || m_state != State::AtRecord || !m_connection) return -1;
         if (m_indexColumn.isEmpty()) {
             m_walk = std::make_unique<Query>(*m_connection, selectFrom() + QStringLiteral(" WHERE ") + rk() +
-                                                                QStringLiteral(" > ?1 ORDER BY ") + rk());
+                                                                QStringLiteral(" > ?1 ORDER BY ") + rk() +
+                                                                walkPage());
             m_walk->bind(1, m_rowid);
             m_walkInGroup = false;
         } else {
@@ -108,18 +113,25 @@ int Cursor::walkNext() {
             // the rest of the key's group first, then the keys after it: two searches of
             // the index, so that a walk begun late in a large group starts as fast as one
             // begun at its start
-            m_walk =
-                std::make_unique<Query>(*m_connection, selectFrom() + QStringLiteral(" WHERE ") + orderKey() +
-                                                           QStringLiteral(" = ?1 AND ") + rk() +
-                                                           QStringLiteral(" > ?2 ORDER BY ") + rk());
+            m_walk = std::make_unique<Query>(*m_connection, selectFrom() + QStringLiteral(" WHERE ") +
+                                                                orderKey() + QStringLiteral(" = ?1 AND ") +
+                                                                rk() + QStringLiteral(" > ?2 ORDER BY ") +
+                                                                rk() + walkPage());
             m_walk->bind(1, m_key);
             m_walk->bind(2, m_rowid);
             m_walkKey = m_key;
             m_walkInGroup = true;
         }
         m_walkChanges = m_connection->totalChanges();
+        m_walkRead = 0;
     }
     bool found = m_walk->step();
+    if (!found && m_walkRead == kWalkPage) {
+        // a whole page is read: the next record is sought, and the walk goes on from it
+        // with a new page
+        m_walk.reset();
+        return -1;
+    }
     if (!found && m_walkInGroup) {
         openWalkAfterGroup();
         found = m_walk->step();
@@ -128,6 +140,7 @@ int Cursor::walkNext() {
         m_walk.reset();
         return 0;
     }
+    ++m_walkRead;
     loadRow(*m_walk);
     m_walkRowid = m_rowid;
     return 1;
@@ -138,9 +151,10 @@ void Cursor::openWalkAfterGroup() {
     const QString k = orderKey();
     m_walk = std::make_unique<Query>(*m_connection, selectFrom() + QStringLiteral(" WHERE ") + k +
                                                         QStringLiteral(" > ?1 ORDER BY ") + k +
-                                                        QStringLiteral(" NULLS FIRST, ") + rk());
+                                                        QStringLiteral(" NULLS FIRST, ") + rk() + walkPage());
     m_walk->bind(1, m_walkKey);
     m_walkInGroup = false;
+    m_walkRead = 0;
 }
 
 void Cursor::recordMoved() {

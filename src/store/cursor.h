@@ -51,6 +51,8 @@ public:
     // Whether the file the cursor has open was replaced by another under its name (see
     // Connection::replaced): nothing can be stored in it any more.
     bool fileReplaced() const { return m_connection && m_connection->replaced(); }
+    // What the user is told of it.
+    QString replacedText() const { return m_connection ? m_connection->replacedText() : QString(); }
     // Closes the table without storing the pending record, which belongs to a file that
     // is no longer there to take it.
     void discard();
@@ -184,6 +186,11 @@ private:
     qint64 m_walkChanges = -1;
     QVariant m_walkKey;         // the key the walk began in
     bool m_walkInGroup = false; // still in that key's group (then the keys after it)
+    // A walk's statement reads a page of records at most, so that no engine holds more of
+    // a table at once; the walk goes on with the next page.
+    static constexpr int kWalkPage = 1000;
+    static QString walkPage();
+    int m_walkRead = 0; // records read from the walk's statement
     void openWalkAfterGroup();
 
     State m_state = State::Closed;

@@ -1,5 +1,6 @@
 #include "store/database.h"
 
+#include "store/postgresql/pgconnection.h"
 #include "store/sqlite/sqliteconnection.h"
 
 #include <QFileInfo>
@@ -17,6 +18,17 @@ StoreState& state() {
 }
 
 } // namespace
+
+FieldKind fieldKindOf(const QString& declared) {
+    const QString type = declared.toUpper();
+    if (type.contains(QLatin1String("DATE"))) return FieldKind::Date;
+    if (type.contains(QLatin1String("REAL")) || type.contains(QLatin1String("NUM")) ||
+        type.contains(QLatin1String("DOUB")) || type.contains(QLatin1String("FLOA")) ||
+        type.contains(QLatin1String("INT")))
+        return FieldKind::Number;
+    if (type.contains(QLatin1String("TEXT")) || type.contains(QLatin1String("CHAR"))) return FieldKind::Text;
+    return FieldKind::Any;
+}
 
 int TableInfo::column(const QString& name) const {
     for (int i = 0; i < columns.size(); ++i)
@@ -84,11 +96,22 @@ DataSource Store::source(const QString& installDir, Schema::File set) {
 }
 
 std::shared_ptr<Connection> Store::connection(const DataSource& source, const DataSource& joined) {
-    if (source.onServer() || joined.onServer())
-        throw StoreError(QStringLiteral("The settings name a database server (%1), and this program has no "
-                                        "engine for one.")
-                             .arg(source.onServer() ? source.shown() : joined.shown()));
     const auto cached = [](const QString& key) { return state().connections.value(key).lock(); };
+    if (source.onServer() || joined.onServer()) {
+        // both table sets of a server office are in its one database
+        if (!joined.isEmpty() && !(joined.onServer() && joined.location() == source.location()))
+            throw StoreError(
+                QStringLiteral("The settings name the personnel and attendance tables in two "
+                               "different places (%1 and %2). An office on a server keeps both in "
+                               "one database: name the same server database in both.")
+                    .arg(source.shown(), joined.shown()));
+        const QString key = QStringLiteral("server\n") + source.location();
+        const std::shared_ptr<Connection> existing = cached(key);
+        if (existing && !existing->replaced()) return existing;
+        std::shared_ptr<Connection> connection = PgConnection::open(source.location());
+        state().connections.insert(key, connection);
+        return connection;
+    }
     QString key;
     std::shared_ptr<Connection> connection = SqliteConnection::open(source, joined, cached, &key);
     state().connections.insert(key, connection);

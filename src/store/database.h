@@ -12,6 +12,9 @@
 #include <unordered_map>
 
 enum class FieldKind { Text, Number, Date, Any };
+// The kind of a field its declared type tells, as the files declare types ("TEXT",
+// "REAL", "DATE", none).
+FieldKind fieldKindOf(const QString& declared);
 
 struct ColumnInfo {
     QString name;
@@ -104,6 +107,11 @@ public:
     // Whether the data the connection holds is no longer what its source names, as when
     // another copy of the program restored a copy of the files under their names.
     virtual bool replaced() const { return false; }
+    // What the user is told when a screen opens its data again because of replaced().
+    virtual QString replacedText() const {
+        return QStringLiteral("The database files were restored by another copy of the program: the screen "
+                              "shows them again.");
+    }
     // Records inserted, changed or deleted through this connection since it was opened:
     // a walk's statement stays valid while this stays the same.
     virtual qint64 totalChanges() const = 0;

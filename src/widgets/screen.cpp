@@ -1,13 +1,13 @@
 #include "widgets/screen.h"
 
+#include "core/textfile.h"
+#include "settings/settings.h"
 #include "store/cursor.h"
 #include "store/handlertransaction.h"
 #include "widgets/dialogs.h"
 #include "widgets/screenregistry.h"
 #include "widgets/textbox.h"
-#include "core/textfile.h"
 #include "widgets/validation.h"
-#include "settings/settings.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -76,12 +76,13 @@ bool Screen::runWork(const std::function<void()>& work) {
 
 bool Screen::showReplacedFiles() {
     const auto cursors = findChildren<Cursor*>();
-    if (std::none_of(cursors.begin(), cursors.end(), [](const Cursor* c) { return c->fileReplaced(); }))
-        return false;
+    const auto replaced =
+        std::find_if(cursors.begin(), cursors.end(), [](const Cursor* c) { return c->fileReplaced(); });
+    if (replaced == cursors.end()) return false;
+    const QString told = (*replaced)->replacedText();
     for (Cursor* cursor : cursors)
         cursor->discard();
-    Dialogs::message(QStringLiteral("The database files were restored by another copy of the program: the "
-                                    "screen shows them again."));
+    Dialogs::message(told);
     runHandler([this] { activate(); });
     return true;
 }

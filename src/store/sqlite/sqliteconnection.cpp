@@ -10,17 +10,6 @@
 
 namespace {
 
-FieldKind kindOf(const QString& declared) {
-    const QString type = declared.toUpper();
-    if (type.contains(QLatin1String("DATE"))) return FieldKind::Date;
-    if (type.contains(QLatin1String("REAL")) || type.contains(QLatin1String("NUM")) ||
-        type.contains(QLatin1String("DOUB")) || type.contains(QLatin1String("FLOA")) ||
-        type.contains(QLatin1String("INT")))
-        return FieldKind::Number;
-    if (type.contains(QLatin1String("TEXT")) || type.contains(QLatin1String("CHAR"))) return FieldKind::Text;
-    return FieldKind::Any;
-}
-
 bool fileIdentity(const QString& path, quint64* device, quint64* inode) {
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0) return false;
@@ -183,7 +172,7 @@ QList<ColumnInfo> SqliteConnection::readColumns(const QString& table, const QStr
     q.bind(1, table);
     q.bind(2, schema);
     while (q.step())
-        columns.append({q.value(0).toString(), kindOf(q.value(1).toString())});
+        columns.append({q.value(0).toString(), fieldKindOf(q.value(1).toString())});
     return columns;
 }
 

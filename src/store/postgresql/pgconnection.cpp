@@ -1,0 +1,348 @@
+#include "store/postgresql/pgconnection.h"
+
+#include "store/handlertransaction.h"
+
+#include <libpq-fe.h>
+
+#include <vector>
+
+namespace {
+
+// The one lock of an office's database that a writing handler holds until its transaction
+// ends (a number of the server's advisory locks, which count per database).
+constexpr qint64 kWriteLock = 0x53544156524C;
+
+// Type numbers of the server's numeric types, as its catalogue fixes them.
+constexpr Oid kInt8 = 20, kInt2 = 21, kInt4 = 23, kFloat4 = 700, kFloat8 = 701, kNumeric = 1700;
+
+FieldKind kindOfServerType(const QString& type) {
+    if (type == QLatin1String("double precision") || type == QLatin1String("real") ||
+        type == QLatin1String("integer") || type == QLatin1String("bigint") ||
+        type == QLatin1String("smallint") || type == QLatin1String("numeric"))
+        return FieldKind::Number;
+    if (type == QLatin1String("date")) return FieldKind::Date;
+    if (type == QLatin1String("text") || type.startsWith(QLatin1String("character"))) return FieldKind::Text;
+    return FieldKind::Any;
+}
+
+// The value a parameter is sent as: the server reads every parameter as text of the type
+// it takes from where the parameter stands.
+QByteArray parameterText(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QByteArray::number(value.toDouble(), 'g', 17);
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return QByteArray::number(value.toLongLong());
+    default:
+        return value.toString().toUtf8();
+    }
+}
+
+// One statement of the server engine. A statement kept by the connection is prepared on
+// the server at its first run and runs by name after; one of a caller's own runs unnamed.
+// A run fetches its rows in one answer: walks read in pages (they say LIMIT), so no answer
+// holds more than a page of a table.
+class PgStatement final : public Statement {
+public:
+    PgStatement(PgConnection& connection, QString sql, QByteArray name)
+        : m_connection(connection), m_sql(std::move(sql)), m_name(std::move(name)) {}
+
+    void bind(int index, const QVariant& value) override {
+        if (index < 1) return;
+        if (m_params.size() < index) {
+            m_params.resize(index);
+            m_nulls.resize(index, true);
+        }
+        const bool null = !value.isValid() || value.isNull();
+        m_nulls[index - 1] = null;
+        m_params[index - 1] = null ? QByteArray() : parameterText(value);
+    }
+
+    bool step() override {
+        if (!m_ran) {
+            if (!m_name.isEmpty() && !m_prepared) {
+                m_connection.prepareOnServer(m_name, m_sql);
+                m_prepared = true;
+            }
+            m_result = m_connection.run(m_name, m_sql, m_params, m_nulls);
+            m_ran = true;
+            m_row = -1;
+            m_rows = PQntuples(m_result.get());
+            m_changes = QByteArray(PQcmdTuples(m_result.get())).toInt();
+            const QByteArray command(PQcmdStatus(m_result.get()));
+            if (command.startsWith("INSERT ") || command.startsWith("UPDATE ") ||
+                command.startsWith("DELETE "))
+                m_connection.countChanges(m_changes);
+        }
+        return ++m_row < m_rows;
+    }
+
+    QVariant value(int column) const override {
+        const pg_result* result = m_result.get();
+        if (!result || m_row < 0 || m_row >= m_rows || PQgetisnull(result, m_row, column)) return {};
+        const char* text = PQgetvalue(result, m_row, column);
+        switch (PQftype(result, column)) {
+        case kInt8:
+        case kInt2:
+        case kInt4:
+            return QVariant(QByteArray(text).toLongLong());
+        case kFloat4:
+        case kFloat8:
+        case kNumeric:
+            return QVariant(QByteArray(text).toDouble());
+        default:
+            return QVariant(QString::fromUtf8(text, PQgetlength(result, m_row, column)));
+        }
+    }
+
+    qint64 int64(int column) const override { return value(column).toLongLong(); }
+    int changes() const override { return m_changes; }
+    bool busy() const override { return m_ran && m_row < m_rows; }
+    void reset() override {
+        m_result.reset();
+        m_ran = false;
+        m_params.clear();
+        m_nulls.clear();
+    }
+
+private:
+    PgConnection& m_connection;
+    QString m_sql;
+    QByteArray m_name;
+    bool m_prepared = false;
+    QList<QByteArray> m_params;
+    QList<bool> m_nulls;
+    Pg::Result m_result;
+    bool m_ran = false;
+    int m_row = -1, m_rows = 0, m_changes = 0;
+};
+
+} // namespace
+
+QString Pg::serverMarks(const QString& sql) {
+    QString out;
+    out.reserve(sql.size() + 8);
+    QChar quote;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+        } else if (c == QLatin1Char('?') && i + 1 < sql.size() && sql[i + 1].isDigit()) {
+            out += QLatin1Char('$');
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+pg_conn* Pg::handleOf(Connection& connection) {
+    const auto* server = dynamic_cast<PgConnection*>(&connection);
+    return server ? server->handle() : nullptr;
+}
+
+PgConnection::PgConnection() : Connection(Dialect{Schema::quoted(QString::fromLatin1(Schema::kRowKey))}) {}
+
+PgConnection::~PgConnection() {
+    dropStatements();
+}
+
+std::shared_ptr<Connection> PgConnection::open(const QString& conninfo) {
+    const QString shown =
+        Pg::displayText(conninfo).isEmpty() ? QStringLiteral("?") : Pg::displayText(conninfo);
+    QString error;
+    StoreError::Kind kind = StoreError::Kind::Other;
+    Pg::Conn conn = Pg::connect(conninfo, &error, &kind);
+    if (!conn)
+        throw StoreError(
+            QStringLiteral("The database server named in the settings (%1) could not be reached, or "
+                           "it refused the connection.\n\n%2")
+                .arg(shown, error),
+            kind);
+    std::shared_ptr<PgConnection> connection(new PgConnection);
+    connection->m_conninfo = conninfo;
+    connection->m_conn = std::move(conn);
+    // a lock another clerk holds is waited for as long as a locked file is
+    connection->execute(QStringLiteral("SET lock_timeout = %1").arg(Store::busyTimeout()));
+    Pg::Result setUp =
+        connection->run({}, QStringLiteral("SELECT count(*) FROM pg_namespace WHERE nspname IN ($1, $2)"),
+                        {Schema::serverSchema(Schema::File::Personnel).toUtf8(),
+                         Schema::serverSchema(Schema::File::Attendance).toUtf8()},
+                        {false, false});
+    if (QByteArray(PQgetvalue(setUp.get(), 0, 0)) != "2")
+        throw StoreError(
+            QStringLiteral("The database that the settings name on the server (%1) holds no office of "
+                           "this program: it is not set up. Run stavrel-setup --server with its "
+                           "connection string to set it up.")
+                .arg(shown));
+    return connection;
+}
+
+bool PgConnection::lost() const {
+    return !m_conn || PQstatus(m_conn.get()) == CONNECTION_BAD;
+}
+
+QString PgConnection::schemaOf(Schema::File set) const {
+    return Schema::serverSchema(set);
+}
+
+QString PgConnection::describe(const QString& schema) const {
+    return QStringLiteral("%1 (schema %2)").arg(Pg::displayText(m_conninfo), schema);
+}
+
+void PgConnection::fail(const pg_result* result, const QString& what) const {
+    const StoreError::Kind kind = Pg::errorKind(m_conn.get(), result);
+    const QString server = Pg::errorMessage(m_conn.get(), result);
+    const QString shown = Pg::displayText(m_conninfo);
+    QString plain = what;
+    if (plain.isEmpty()) {
+        switch (kind) {
+        case StoreError::Kind::Constraint:
+            plain =
+                QStringLiteral("The record could not be stored: its key is already taken by another record.");
+            break;
+        case StoreError::Kind::Busy:
+            plain = QStringLiteral("The office's database on the server (%1) is in use by another clerk, who "
+                                   "holds it locked. Try again when they have finished.")
+                        .arg(shown);
+            break;
+        case StoreError::Kind::ReadOnly:
+            plain =
+                QStringLiteral("The office's database on the server (%1) may not be written by this login.")
+                    .arg(shown);
+            break;
+        case StoreError::Kind::ConnectionLost:
+            plain = QStringLiteral("The connection to the database server (%1) was lost: nothing of the last "
+                                   "action was stored. The next action connects again.")
+                        .arg(shown);
+            break;
+        default:
+            plain = QStringLiteral("The database server reported a failure on \"%1\".").arg(shown);
+        }
+    }
+    throw StoreError(plain + QStringLiteral("\n\n") + server, kind);
+}
+
+Pg::Result PgConnection::run(const QByteArray& name, const QString& sql, const QList<QByteArray>& params,
+                             const QList<bool>& nulls) {
+    if (lost()) fail(nullptr);
+    std::vector<const char*> values;
+    values.reserve(params.size());
+    for (qsizetype i = 0; i < params.size(); ++i)
+        values.push_back(nulls.value(i, true) ? nullptr : params[i].constData());
+    ++m_roundTrips;
+    Pg::Result result(name.isEmpty()
+                          ? PQexecParams(m_conn.get(), sql.toUtf8().constData(), int(values.size()), nullptr,
+                                         values.data(), nullptr, nullptr, 0)
+                          : PQexecPrepared(m_conn.get(), name.constData(), int(values.size()), values.data(),
+                                           nullptr, nullptr, 0));
+    if (!result || !Pg::ok(result.get())) fail(result.get());
+    return result;
+}
+
+Pg::Result PgConnection::prepareOnServer(const QByteArray& name, const QString& sql) {
+    if (lost()) fail(nullptr);
+    ++m_roundTrips;
+    Pg::Result result(PQprepare(m_conn.get(), name.constData(), sql.toUtf8().constData(), 0, nullptr));
+    if (!result || !Pg::ok(result.get())) fail(result.get());
+    return result;
+}
+
+std::unique_ptr<Statement> PgConnection::prepare(const QString& sql) {
+    // named when the connection keeps it; a caller's own (the kept one is busy) runs unnamed
+    return std::make_unique<PgStatement>(*this, Pg::serverMarks(sql), nextStatementName());
+}
+
+void PgConnection::execute(const QString& sql) {
+    if (lost()) fail(nullptr);
+    ++m_roundTrips;
+    Pg::Result result(PQexec(m_conn.get(), sql.toUtf8().constData()));
+    if (!result || !Pg::ok(result.get())) fail(result.get());
+}
+
+QList<ColumnInfo> PgConnection::readColumns(const QString& table, const QString& schema) {
+    // the kind of a field of the program's own tables is the one its files declare (dates
+    // are texts on the server); another field's comes from the server's type
+    QHash<QString, QString> declared;
+    for (const Schema::File set : {Schema::File::Personnel, Schema::File::Attendance})
+        if (Schema::serverSchema(set) == schema)
+            for (const Schema::TableDef& def : Schema::tableDefs(set))
+                if (def.name == table)
+                    for (const Schema::ColumnDef& column : def.columns)
+                        declared.insert(column.name, column.type);
+    QList<ColumnInfo> columns;
+    Query q(*this, QStringLiteral("SELECT column_name, data_type FROM information_schema.columns "
+                                  "WHERE table_schema = ?1 AND table_name = ?2 AND column_name <> ?3 "
+                                  "ORDER BY ordinal_position"));
+    q.bind(1, schema);
+    q.bind(2, table);
+    q.bind(3, QString::fromLatin1(Schema::kRowKey));
+    while (q.step()) {
+        const QString name = q.value(0).toString();
+        const auto known = declared.constFind(name);
+        columns.append({name, known != declared.constEnd() ? fieldKindOf(*known)
+                                                           : kindOfServerType(q.value(1).toString())});
+    }
+    return columns;
+}
+
+QString PgConnection::readIndexColumn(const QString& index, const QString& table, const QString& schema) {
+    Query q(*this, QStringLiteral("SELECT a.attname FROM pg_index x "
+                                  "JOIN pg_class i ON i.oid = x.indexrelid "
+                                  "JOIN pg_class t ON t.oid = x.indrelid "
+                                  "JOIN pg_namespace n ON n.oid = t.relnamespace "
+                                  "JOIN pg_attribute a ON a.attrelid = t.oid AND a.attnum = x.indkey[0] "
+                                  "WHERE n.nspname = ?1 AND t.relname = ?2 AND i.relname = ?3"));
+    q.bind(1, schema);
+    q.bind(2, table);
+    q.bind(3, index);
+    return q.step() ? q.value(0).toString() : QString();
+}
+
+bool PgConnection::inTransaction() const {
+    if (lost()) return false;
+    const PGTransactionStatusType status = PQtransactionStatus(m_conn.get());
+    return status == PQTRANS_INTRANS || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE;
+}
+
+void PgConnection::beginWrite() {
+    if (!HandlerTransaction::inHandler() || m_writeLocked) return;
+    if (!inTransaction()) {
+        execute(QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED; SELECT pg_advisory_xact_lock(%1)")
+                    .arg(kWriteLock));
+        HandlerTransaction::noteTransaction(shared_from_this());
+    } else {
+        execute(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kWriteLock));
+    }
+    m_writeLocked = true;
+}
+
+void PgConnection::beginRead() {
+    if (!HandlerTransaction::inHandler() || inTransaction()) return;
+    execute(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ"));
+    HandlerTransaction::noteTransaction(shared_from_this());
+}
+
+void PgConnection::commit() {
+    m_writeLocked = false;
+    if (!inTransaction()) return;
+    // a statement the server refused inside the transaction ended it: the server would
+    // answer COMMIT with a rollback, which must not pass for success
+    if (PQtransactionStatus(m_conn.get()) == PQTRANS_INERROR) {
+        rollback();
+        throw StoreError(QStringLiteral("The database server refused part of the action, so none of it was "
+                                        "stored."));
+    }
+    execute(QStringLiteral("COMMIT"));
+}
+
+void PgConnection::rollback() {
+    m_writeLocked = false;
+    if (inTransaction()) Pg::Result(PQexec(m_conn.get(), "ROLLBACK"));
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "store/database.h"
+#include "store/postgresql/pghandle.h"
+
+// The server engine: one connection to the PostgreSQL database of a shared office, which
+// holds both table sets as the schemas "personnel" and "attendance", so that one
+// transaction always covers both. Writers take one lock of the office for their
+// transaction, as a writer of the files takes the file's write lock: two clerks' handlers
+// that write never interleave.
+class PgConnection final : public Connection {
+public:
+    ~PgConnection() override;
+
+    // Connects to the server the connection string names; throws when it cannot, when
+    // the database holds none of the program's tables, or when a password is needed
+    // and none is given.
+    static std::shared_ptr<Connection> open(const QString& conninfo);
+
+    QString schemaOf(Schema::File set) const override;
+    bool joined() const override { return true; }
+    QString describe(const QString& schema) const override;
+
+    void beginWrite() override;
+    void beginRead() override;
+    void commit() override;
+    void rollback() override;
+    bool inTransaction() const override;
+    // A connection the server dropped no longer holds the office: the screens open it afresh.
+    bool replaced() const override { return lost(); }
+    QString replacedText() const override {
+        return QStringLiteral("The connection to the database server was lost and is made again: the screen "
+                              "shows the office's data afresh.");
+    }
+    bool lost() const;
+    qint64 totalChanges() const override { return m_changes; }
+    void execute(const QString& sql) override;
+
+    // What passes between the program and the server: statements sent and answered.
+    qint64 roundTrips() const { return m_roundTrips; }
+
+    pg_conn* handle() const { return m_conn.get(); }
+    // Runs a statement with its parameters and returns its result; throws on failure.
+    Pg::Result run(const QByteArray& name, const QString& sql, const QList<QByteArray>& params,
+                   const QList<bool>& nulls);
+    [[noreturn]] void fail(const pg_result* result, const QString& what = QString()) const;
+    void countChanges(qint64 changes) { m_changes += changes; }
+    // A name for a statement prepared on the server, new each time.
+    QByteArray nextStatementName() { return "stavrel_" + QByteArray::number(++m_statementNames); }
+    Pg::Result prepareOnServer(const QByteArray& name, const QString& sql);
+
+protected:
+    std::unique_ptr<Statement> prepare(const QString& sql) override;
+    QList<ColumnInfo> readColumns(const QString& table, const QString& schema) override;
+    QString readIndexColumn(const QString& index, const QString& table, const QString& schema) override;
+
+private:
+    PgConnection();
+    QString m_conninfo;
+    Pg::Conn m_conn;
+    qint64 m_changes = 0;
+    qint64 m_roundTrips = 0;
+    int m_statementNames = 0;
+    bool m_writeLocked = false; // the office's write lock is held by the open transaction
+};
+
+namespace Pg {
+// SQL whose parameters are marked ?1, ?2 … with the server's marks $1, $2 … in their
+// place; marks inside quoted texts and names stay as they are.
+QString serverMarks(const QString& sql);
+// The server's connection of a connection of the server engine; null for any other engine.
+pg_conn* handleOf(Connection& connection);
+} // namespace Pg
