@@ -63,6 +63,10 @@ QString serverType(const QString& declaredType);
 QString quoted(const QString& name);
 QString serverTable(File file, const QString& table);
 
+// A table's fields as the server declares them: the row key, then the files' fields with
+// their server types ("ClockNo" text COLLATE "C"). The row key is the primary key.
+QStringList serverFields(const TableDef& table);
+
 // The statements that make one set on a server: its schema, its tables, then its indexes.
 QStringList serverStatements(File file);
 
