@@ -80,7 +80,7 @@ Layout programLayout() {
         for (const Schema::IndexDef& index : Schema::indexDefs(file))
             layout.insert(indexKey(schema, index.name),
                           indexText(index.table, index.unique, QStringLiteral("btree")) +
-                              Schema::quoted(index.column));
+                              Schema::serverIndexFields(index).join(QStringLiteral(", ")));
     }
     return layout;
 }

@@ -9,8 +9,15 @@
 namespace AbsenceReads {
 
 namespace {
-const QString kEmployeeFields = QStringLiteral(
-    "ClockNo, Surname, FirstNames, Department, HrsMon, HrsTues, HrsWeds, HrsThurs, HrsFri, HrsSat, HrsSun");
+const QString kEmployeeFields =
+    QStringLiteral("\"ClockNo\", \"Surname\", \"FirstNames\", \"Department\", \"HrsMon\", \"HrsTues\", "
+                   "\"HrsWeds\", \"HrsThurs\", \"HrsFri\", \"HrsSat\", \"HrsSun\"");
+
+// A table of the attendance set as the connection names it: its schema and its name,
+// both quoted, so that every engine finds the same table.
+QString table(Connection& db, const char* name) {
+    return QStringLiteral("\"%1\".\"%2\"").arg(db.schemaOf(Schema::File::Attendance), QLatin1String(name));
+}
 
 QString text(const Query& q, int column) {
     const QVariant v = q.value(column);
@@ -51,9 +58,12 @@ QList<StoredEntry> entries(Query& q) {
 
 QList<Employee> employees(Connection& db, const QString& department) {
     db.beginRead();
-    Query q(db,
-            QStringLiteral("SELECT %1 FROM Personnel WHERE ?1 IS NULL OR Department = ?1 ORDER BY ClockNo")
-                .arg(kEmployeeFields));
+    Query q(
+        db,
+        QStringLiteral(
+            "SELECT %1 FROM %2 WHERE CAST(?1 AS TEXT) IS NULL OR \"Department\" = ?1 ORDER BY \"ClockNo\" "
+            "NULLS FIRST")
+            .arg(kEmployeeFields, table(db, "Personnel")));
     q.bind(1, departmentParameter(department));
     QList<Employee> list;
     while (q.step()) {
@@ -65,14 +75,16 @@ QList<Employee> employees(Connection& db, const QString& department) {
 
 Employee employee(Connection& db, const QString& clockNo) {
     db.beginRead();
-    Query q(db, QStringLiteral("SELECT %1 FROM Personnel WHERE ClockNo = ?1").arg(kEmployeeFields));
+    Query q(db, QStringLiteral("SELECT %1 FROM %2 WHERE \"ClockNo\" = ?1")
+                    .arg(kEmployeeFields, table(db, "Personnel")));
     q.bind(1, clockNo);
     return q.step() ? employeeOf(q) : Employee{};
 }
 
 QStringList departments(Connection& db) {
     db.beginRead();
-    Query q(db, QStringLiteral("SELECT DeptID FROM Departments ORDER BY DeptID"));
+    Query q(db, QStringLiteral("SELECT \"DeptID\" FROM %1 ORDER BY \"DeptID\" NULLS FIRST")
+                    .arg(table(db, "Departments")));
     QStringList list;
     while (q.step())
         if (!text(q, 0).isEmpty()) list << text(q, 0);
@@ -83,9 +95,9 @@ QStringList profile(Connection& db, const QString& yy) {
     db.beginRead();
     QStringList fields;
     for (int m = 1; m <= 12; ++m)
-        fields << MonthLines::monthField(m);
-    Query q(db,
-            QStringLiteral("SELECT %1 FROM Years WHERE YearID = ?1").arg(fields.join(QStringLiteral(", "))));
+        fields << QLatin1Char('"') + MonthLines::monthField(m) + QLatin1Char('"');
+    Query q(db, QStringLiteral("SELECT %1 FROM %2 WHERE \"YearID\" = ?1")
+                    .arg(fields.join(QStringLiteral(", ")), table(db, "Years")));
     q.bind(1, yy);
     QStringList lines;
     if (q.step())
@@ -96,8 +108,10 @@ QStringList profile(Connection& db, const QString& yy) {
 
 QList<StoredEntry> employeeYear(Connection& db, const QString& clockNo, const QString& yy) {
     db.beginRead();
-    Query q(db, QStringLiteral("SELECT AttendanceID, LeaveCode, Time FROM Attendance WHERE ClockNoYear = ?1 "
-                               "ORDER BY AttendanceID"));
+    Query q(db, QStringLiteral(
+                    "SELECT \"AttendanceID\", \"LeaveCode\", \"Time\" FROM %1 WHERE \"ClockNoYear\" = ?1 "
+                    "ORDER BY \"AttendanceID\" NULLS FIRST")
+                    .arg(table(db, "Attendance")));
     q.bind(1, clockNo + QLatin1Char('/') + yy);
     return entries(q);
 }
@@ -105,9 +119,10 @@ QList<StoredEntry> employeeYear(Connection& db, const QString& clockNo, const QS
 QList<YearEntries> employeeYears(Connection& db, const QString& clockNo) {
     db.beginRead();
     // "<clock>/yy" for every year: from "<clock>/" up to, not including, "<clock>0"
-    Query q(db, QStringLiteral(
-                    "SELECT ClockNoYear, AttendanceID, LeaveCode, Time FROM Attendance "
-                    "WHERE ClockNoYear >= ?1 AND ClockNoYear < ?2 ORDER BY ClockNoYear, AttendanceID"));
+    Query q(db, QStringLiteral("SELECT \"ClockNoYear\", \"AttendanceID\", \"LeaveCode\", \"Time\" FROM %1 "
+                               "WHERE \"ClockNoYear\" >= ?1 AND \"ClockNoYear\" < ?2 "
+                               "ORDER BY \"ClockNoYear\", \"AttendanceID\" NULLS FIRST")
+                    .arg(table(db, "Attendance")));
     q.bind(1, clockNo + QLatin1Char('/'));
     q.bind(2, clockNo + QLatin1Char('0'));
     QList<YearEntries> years;
@@ -132,10 +147,14 @@ QList<MonthEntry> departmentMonth(Connection& db, const QString& department, int
     const QString to = from.left(from.size() - 1) + QLatin1Char('0');
     // the employees first (CROSS JOIN keeps that order), then for each the range of its
     // month in the AttendanceID index
-    Query q(db, QStringLiteral("SELECT p.ClockNo, a.AttendanceID, a.LeaveCode "
-                               "FROM Personnel AS p CROSS JOIN Attendance AS a "
-                               "WHERE (?3 IS NULL OR p.Department = ?3) "
-                               "AND a.AttendanceID >= p.ClockNo || ?1 AND a.AttendanceID < p.ClockNo || ?2"));
+    Query q(db,
+            QStringLiteral(
+                "SELECT p.\"ClockNo\", a.\"AttendanceID\", a.\"LeaveCode\" "
+                "FROM %1 AS p CROSS JOIN %2 AS a "
+                "WHERE (CAST(?3 AS TEXT) IS NULL OR p.\"Department\" = ?3) "
+                "AND a.\"AttendanceID\" >= p.\"ClockNo\" || ?1 AND a.\"AttendanceID\" < p.\"ClockNo\" || ?2 "
+                "ORDER BY p.%3, a.\"AttendanceID\"")
+                .arg(table(db, "Personnel"), table(db, "Attendance"), db.dialect().rowKey));
     q.bind(1, from);
     q.bind(2, to);
     q.bind(3, departmentParameter(department));

@@ -1,5 +1,7 @@
 #include "settings/settings.h"
 
+#include "store/datasource.h"
+
 #include "core/codepage.h"
 #include "core/textfile.h"
 
@@ -124,6 +126,8 @@ const QString* databaseOf(const QString& posFile) {
 QStringList strayDatabasePaths(const QString& installDir) {
     QStringList stray;
     for (const QString& posFile : {kPersonnelPos, kAttendancePos}) {
+        // a path file that names a server names no file that could be missing
+        if (DataSource::namesServer(readFirstLine(installDir, posFile))) continue;
         const QString named = databasePath(installDir, posFile);
         const QString own = path(installDir, *databaseOf(posFile));
         if (!named.isEmpty() && !QFile::exists(named) && QFileInfo(own).isFile()) stray << posFile;

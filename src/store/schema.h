@@ -66,6 +66,9 @@ QString serverTable(File file, const QString& table);
 // A table's fields as the server declares them: the row key, then the files' fields with
 // their server types ("ClockNo" text COLLATE "C"). The row key is the primary key.
 QStringList serverFields(const TableDef& table);
+// The fields a server index orders by: the files' one field, NULLs first, and the row key
+// after it where the index is not unique.
+QStringList serverIndexFields(const IndexDef& index);
 
 // The statements that make one set on a server: its schema, its tables, then its indexes.
 QStringList serverStatements(File file);

@@ -1,14 +1,14 @@
 #include "attendance/attendance.h"
 #include "attendance/monthlines.h"
+#include "settings/settings.h"
 #include "store/database.h"
 #include "store/sqlite/sqliteconnection.h"
 #include "store/sqlite/sqlitehandle.h"
+#include "testsupport.h"
 #include "widgets/dialogs.h"
 #include "widgets/screenregistry.h"
 #include "widgets/sortedboxes.h"
 #include "widgets/textbox.h"
-#include "settings/settings.h"
-#include "testsupport.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -148,16 +148,23 @@ struct OtherCopy {
         if (self->fired || !QString::fromUtf8(static_cast<const char*>(text)).contains(self->when)) return 0;
         self->fired = true;
         Sqlite::Db other = Sqlite::open(self->db, SQLITE_OPEN_READWRITE, nullptr, &self->result);
-        if (other) self->result = sqlite3_exec(other.get(), self->sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+        if (other)
+            self->result =
+                sqlite3_exec(other.get(), self->sql.toUtf8().constData(), nullptr, nullptr, nullptr);
         other.reset(); // closed here: an unfinished transaction is rolled back
         return 0;
     }
     // Watches the connection through which this process's screens use the file.
     void watch() {
-        sqlite3_trace_v2(Sqlite::handleOf(*Store::connection(DataSource::file(Schema::File::Attendance, db))), SQLITE_TRACE_STMT, &OtherCopy::trace, this);
+        sqlite3_trace_v2(Sqlite::handleOf(*Store::connection(DataSource::file(Schema::File::Attendance, db))),
+                         SQLITE_TRACE_STMT, &OtherCopy::trace, this);
     }
     ~OtherCopy() {
-        if (Store::inUse(db)) sqlite3_trace_v2(Sqlite::handleOf(*Store::connection(DataSource::file(Schema::File::Attendance, db))), 0, nullptr, nullptr);
+        if (Store::inUse(db) &&
+            Sqlite::handleOf(*Store::connection(DataSource::file(Schema::File::Attendance, db))))
+            sqlite3_trace_v2(
+                Sqlite::handleOf(*Store::connection(DataSource::file(Schema::File::Attendance, db))), 0,
+                nullptr, nullptr);
     }
 };
 
@@ -464,6 +471,7 @@ void TstAttendance::yearSettingThatIsNoYear() {
 
 // A file that another program holds locked is said to be busy, once, not damaged.
 void TstAttendance::databaseBusy() {
+    STAVREL_FILES_ONLY(); // another program's lock on the file
     Office o;
     o.standard();
     o.profile("07");
@@ -971,7 +979,8 @@ void TstAttendance::rangeIsStoredWholeOrNotAtAll() {
     click(o.get<QPushButton>("cmdAmmendRecord"));
     QCOMPARE(prompts().size(), 1);
     QVERIFY(prompts().first().startsWith("Error|"));
-    QVERIFY(prompts().first().contains("UNIQUE constraint failed: Attendance.ClockNoYear"));
+    QVERIFY2(prompts().first().contains(uniqueRefusal("Attendance", "ClockNoYear", "refuse")),
+             qPrintable(prompts().first()));
     QVERIFY(o.days().isEmpty());
     QCOMPARE(o.storedEntitlement(), QVariant(200.0));
     // the screen shows what is stored, with the entry row kept for another try
@@ -999,6 +1008,7 @@ void TstAttendance::rangeIsStoredWholeOrNotAtAll() {
 // Another copy adds a day of the range just before this amendment takes its write lock:
 // the day is overwritten, not a failure of the whole click.
 void TstAttendance::anotherCopyStoresADayMeanwhile() {
+    STAVREL_FILES_ONLY(); // the other copy steps in through the file engine's statement trace
     Office o;
     o.standard();
     o.profile("07");
@@ -1068,6 +1078,7 @@ void TstAttendance::anotherCopysEntitlementIsKept() {
 // export walks it: the export holds the state before or after the move, never both
 // days or neither.
 void TstAttendance::exportReadsOneState() {
+    STAVREL_FILES_ONLY(); // the other copy steps in through the file engine's statement trace
     Office o;
     o.standard();
     o.profile("07");
@@ -1209,7 +1220,8 @@ void TstAttendance::exportQuestionsAndFailures() {
     QCOMPARE(prompts().size(), 2);
     // the same words as the personnel export's: one export run tells both
     const QString target = o.install.path("no such folder/Attendance.txt");
-    QVERIFY(prompts().last().startsWith(QStringLiteral("Error|The transfer file \"%1\" could not be written:").arg(target)));
+    QVERIFY(prompts().last().startsWith(
+        QStringLiteral("Error|The transfer file \"%1\" could not be written:").arg(target)));
     QVERIFY(prompts().last().endsWith("Nothing was transferred; a file already there is unchanged."));
     QCOMPARE(o.get<QProgressBar>("ProgressBar")->value(), 0);
 }

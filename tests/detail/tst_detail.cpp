@@ -2,15 +2,15 @@
 #include "detail/attendancedisp.h"
 #include "detail/detaillines.h"
 #include "detail/reports.h"
+#include "settings/settings.h"
 #include "store/database.h"
 #include "store/sqlite/sqliteconnection.h"
+#include "testsupport.h"
 #include "widgets/dialogs.h"
 #include "widgets/printing.h"
 #include "widgets/screenregistry.h"
 #include "widgets/sortedboxes.h"
 #include "widgets/textbox.h"
-#include "settings/settings.h"
-#include "testsupport.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -571,6 +571,7 @@ void TstDetail::longHeadingKeepsItsPageNumber() {
 // The listing reads its employee-year through the entry keys' index: no statement walks
 // the table, however many other entries it holds.
 void TstDetail::listingReadsTheEmployeeYearOnly() {
+    STAVREL_FILES_ONLY(); // the file engine's statement counters
     Office o;
     o.standard();
     exec(o.att(), "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "

@@ -422,6 +422,7 @@ void TstPersonnel::addFindExistingFillsOnlyItsOwnMirror() {
 // Another program reads Attendance.mdb while an employee is added or deleted: the
 // employee and the mirror record are stored, or removed, together or not at all.
 void TstPersonnel::addAndDeleteWriteBothFilesOrNeither() {
+    STAVREL_FILES_ONLY(); // a lock of another program on one file of two
     TestInstall install;
     addEmployees(install, {{"1", "Adams", "Mary"}}, true);
     Personnel* screen = openPersonnel(install);
@@ -610,10 +611,14 @@ void TstPersonnel::deleteWithOkAndCancel() {
     QCOMPARE(text(screen, "txtClockNo"), QStringLiteral("2"));
     Dialogs::queueAnswer(MsgAnswer::Ok);
     click(button(screen, "cmdDelete"));
-    QCOMPARE(scalar(install.personnelDb(), "SELECT group_concat(ClockNo) FROM Personnel").toString(),
-             QStringLiteral("1,3,4"));
-    QCOMPARE(scalar(install.attendanceDb(), "SELECT group_concat(ClockNo) FROM Personnel").toString(),
-             QStringLiteral("1,3"));
+    const auto clockNos = [](const QString& db) {
+        QStringList out;
+        for (const QVariantList& row : rows(db, "SELECT ClockNo FROM Personnel ORDER BY rowid"))
+            out << row[0].toString();
+        return out.join(',');
+    };
+    QCOMPARE(clockNos(install.personnelDb()), QStringLiteral("1,3,4"));
+    QCOMPARE(clockNos(install.attendanceDb()), QStringLiteral("1,3"));
     QCOMPARE(scalar(install.attendanceDb(), "SELECT count(*) FROM Attendance").toInt(), 1);
     QCOMPARE(text(screen, "txtClockNo"), QStringLiteral("1"));
     QCOMPARE(items(combo(screen, "lstEmployee")),
@@ -648,6 +653,7 @@ void TstPersonnel::deletingTheLastEmployee() {
 }
 
 void TstPersonnel::unreachableAttendanceDatabase() {
+    STAVREL_FILES_ONLY(); // a missing file
     TestInstall install;
     addEmployees(install, {{"1", "Adams", "Mary"}});
     const QString missing = install.path("elsewhere/Attendance.mdb");

@@ -1,8 +1,8 @@
 #include "personnel/personnel.h"
+#include "testsupport.h"
 #include "widgets/dialogs.h"
 #include "widgets/screenregistry.h"
 #include "widgets/textbox.h"
-#include "testsupport.h"
 
 #include <QDir>
 #include <QProgressBar>
@@ -139,9 +139,10 @@ void TstPersonnelExport::exactBytesAndProgress() {
 // changes: once for each percent, however many records there are.
 void TstPersonnelExport::barPaintedOncePerPercent() {
     TestInstall install;
-    exec(install.personnelDb(),
-         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 250) "
-         "INSERT INTO Personnel (ClockNo) SELECT printf('%03d', i) FROM n");
+    QStringList records;
+    for (int i = 1; i <= 250; ++i)
+        records << QStringLiteral("('%1')").arg(i, 3, 10, QLatin1Char('0'));
+    exec(install.personnelDb(), "INSERT INTO Personnel (ClockNo) VALUES " + records.join(", "));
     Personnel* screen = openPersonnel(install);
     auto* progress = child<QProgressBar>(screen, "ProgressBar");
     struct PaintLog : QObject {

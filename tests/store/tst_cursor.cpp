@@ -295,6 +295,7 @@ void TstCursor::badDatabasePaths_data() {
 }
 
 void TstCursor::badDatabasePaths() {
+    STAVREL_FILES_ONLY();
     QFETCH(QString, name);
     QFETCH(QByteArray, content);
     QFETCH(QString, expected);
@@ -337,6 +338,7 @@ void TstCursor::missingIndexIsAnError() {
 }
 
 void TstCursor::everyMoveIsAnIndexedQuery() {
+    STAVREL_FILES_ONLY(); // the file engine's query plans
     // the two look-ups of a step along a non-unique index, as the cursor asks them
     TestInstall install;
     const QString from = "SELECT rowid, \"AttendanceID\" FROM \"Attendance\"";
@@ -362,12 +364,16 @@ void TstCursor::walksALargeKeyGroupInOrder() {
     // a group of records sharing one key, walked forward and back through the index
     TestInstall install;
     const QString db = install.attendanceDb();
-    exec(db,
-         "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 299) "
-         "INSERT INTO Attendance (AttendanceID, ClockNoYear) "
-         "SELECT printf('x%03d', i), CASE WHEN i < 100 THEN 'a' WHEN i < 250 THEN 'b' ELSE 'c' END FROM n");
+    QStringList records;
+    for (int i = 0; i < 300; ++i)
+        records << QStringLiteral("('x%1', '%2')")
+                       .arg(i, 3, 10, QLatin1Char('0'))
+                       .arg(i < 100   ? 'a'
+                            : i < 250 ? 'b'
+                                      : 'c');
+    exec(db, "INSERT INTO Attendance (AttendanceID, ClockNoYear) VALUES " + records.join(", "));
     Cursor c(QStringLiteral("Attendance"));
-    c.setSource(DataSource::file(Schema::File::Attendance, db));
+    c.setSource(install.attendanceSource());
     c.refresh();
     c.setIndex(QStringLiteral("ClockNoYear"));
     c.seek(QStringLiteral("="), QStringLiteral("b"));
@@ -409,7 +415,7 @@ void TstCursor::walkInAHandlerSeesTheHandlersOwnWrites() {
              "('k4', 'b'), ('k5', 'b'), ('k6', 'c')");
     Cursor walker(QStringLiteral("Attendance")), writer(QStringLiteral("Attendance"));
     for (Cursor* c : {&walker, &writer}) {
-        c->setSource(DataSource::file(Schema::File::Attendance, db));
+        c->setSource(install.attendanceSource());
         c->refresh();
     }
     if (!index.isEmpty()) walker.setIndex(index);
@@ -438,11 +444,12 @@ void TstCursor::walkInAHandlerSeesTheHandlersOwnWrites() {
 
 // A walk left part-way does not keep other programs from storing once its handler ends.
 void TstCursor::walkLetsGoOfTheFileWhenTheHandlerEnds() {
+    STAVREL_FILES_ONLY(); // a server holds no lock for a read
     TestInstall install;
     const QString db = install.attendanceDb();
     addCodes(db, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
     Cursor c(QStringLiteral("AbsenceCodes"));
-    c.setSource(DataSource::file(Schema::File::Attendance, db));
+    c.setSource(install.attendanceSource());
     c.refresh();
     c.setIndex(QStringLiteral("Code"));
     {
@@ -457,8 +464,9 @@ void TstCursor::walkLetsGoOfTheFileWhenTheHandlerEnds() {
     const Sqlite::Db other = Sqlite::open(db, SQLITE_OPEN_READWRITE, &error);
     QVERIFY2(other, qPrintable(error));
     sqlite3_busy_timeout(other.get(), 0);
-    QCOMPARE(sqlite3_exec(other.get(), "INSERT INTO AbsenceCodes (Code) VALUES ('D')", nullptr, nullptr, nullptr),
-             SQLITE_OK);
+    QCOMPARE(
+        sqlite3_exec(other.get(), "INSERT INTO AbsenceCodes (Code) VALUES ('D')", nullptr, nullptr, nullptr),
+        SQLITE_OK);
     // the walk then goes on from where it stood, by seeking
     c.moveNext();
     QCOMPARE(c.text(QStringLiteral("Code")), QStringLiteral("C"));

@@ -20,13 +20,222 @@
 #include <QUuid>
 
 #include <libpq-fe.h>
+#include <map>
 #include <sqlite3.h>
 #include <sys/stat.h>
+
+namespace {
+
+// The table sets of the test installations that live on the test server: a file's path
+// names its set's schema in a server database.
+struct ServerSet {
+    QString conninfo, schema;
+};
+QHash<QString, ServerSet>& serverSets() {
+    static QHash<QString, ServerSet> sets;
+    return sets;
+}
+
+// One connection to each server database the helpers use, closed with its installation.
+std::map<QString, Pg::Conn>& serverConnections() {
+    static std::map<QString, Pg::Conn> connections;
+    return connections;
+}
+
+pg_conn* serverConnection(const QString& conninfo) {
+    auto& connections = serverConnections();
+    auto it = connections.find(conninfo);
+    if (it == connections.end()) {
+        QString error;
+        Pg::Conn conn = Pg::connect(conninfo, &error);
+        if (!conn) {
+            qWarning("no test server connection: %s", qPrintable(error));
+            return nullptr;
+        }
+        it = connections.emplace(conninfo, std::move(conn)).first;
+    }
+    return it->second.get();
+}
+
+// The names the files' tables and fields are spelt with, by their lower-case form.
+const QHash<QString, QString>& knownNames() {
+    static const QHash<QString, QString> names = [] {
+        QHash<QString, QString> out;
+        for (const Schema::File set : {Schema::File::Personnel, Schema::File::Attendance})
+            for (const Schema::TableDef& table : Schema::tableDefs(set)) {
+                out.insert(table.name.toLower(), table.name);
+                for (const Schema::ColumnDef& column : table.columns)
+                    out.insert(column.name.toLower(), column.name);
+            }
+        out.insert(QStringLiteral("rowid"), QString::fromLatin1(Schema::kRowKey));
+        return out;
+    }();
+    return names;
+}
+
+// SQL written for the files, as the server reads it: the tables' and fields' names quoted
+// as the files spell them (the server would fold them to lower case), rowid as the row
+// key, and ?N or ? marks as $N.
+QString serverSql(const QString& sql) {
+    QString out;
+    int marks = 0;
+    for (qsizetype i = 0; i < sql.size();) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const qsizetype end = sql.indexOf(c, i + 1);
+            const qsizetype stop = end < 0 ? sql.size() : end + 1;
+            out += sql.mid(i, stop - i);
+            i = stop;
+        } else if (c == QLatin1Char('?')) {
+            qsizetype j = i + 1;
+            while (j < sql.size() && sql[j].isDigit())
+                ++j;
+            out += QLatin1Char('$') + (j > i + 1 ? sql.mid(i + 1, j - i - 1) : QString::number(++marks));
+            i = j;
+        } else if (c.isLetter() || c == QLatin1Char('_')) {
+            qsizetype j = i;
+            while (j < sql.size() && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_')))
+                ++j;
+            const QString word = sql.mid(i, j - i);
+            const auto known = knownNames().constFind(word.toLower());
+            out += known != knownNames().constEnd() ? Schema::quoted(*known) : word;
+            i = j;
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+QList<QVariantList> runOnServerSet(const ServerSet& set, const QString& sql, const QVariantList& params) {
+    QList<QVariantList> out;
+    pg_conn* conn = serverConnection(set.conninfo);
+    if (!conn) return out;
+    Pg::exec(conn, QStringLiteral("SET search_path TO %1").arg(Schema::quoted(set.schema)));
+    QStringList texts;
+    for (const QVariant& p : params) {
+        if (!p.isValid() || p.isNull())
+            texts << QString();
+        else if (p.typeId() == QMetaType::Double || p.typeId() == QMetaType::Float)
+            texts << QString::number(p.toDouble(), 'g', 17);
+        else if (p.typeId() == QMetaType::Bool)
+            texts << QString::number(p.toInt());
+        else
+            texts << p.toString();
+    }
+    const Pg::Result result = Pg::exec(conn, serverSql(sql), texts);
+    if (!Pg::ok(result.get())) {
+        qWarning("sql failed %s: %s", qPrintable(serverSql(sql)),
+                 qPrintable(Pg::errorMessage(conn, result.get())));
+        return out;
+    }
+    // the row key is the server's own: a test that reads every field sees the files' ones
+    const bool keyAsked = sql.contains(QLatin1String("rowid"), Qt::CaseInsensitive);
+    for (int row = 0; row < PQntuples(result.get()); ++row) {
+        QVariantList values;
+        for (int column = 0; column < PQnfields(result.get()); ++column) {
+            if (!keyAsked && qstrcmp(PQfname(result.get(), column), Schema::kRowKey) == 0) continue;
+            if (PQgetisnull(result.get(), row, column)) {
+                values << QVariant();
+                continue;
+            }
+            const QString text = Pg::value(result.get(), row, column);
+            switch (PQftype(result.get(), column)) {
+            case 20:
+            case 21:
+            case 23:
+            case 700:
+            case 701:
+            case 1700: // the server's numbers
+                values << text.toDouble();
+                break;
+            default:
+                values << text;
+            }
+        }
+        out << values;
+    }
+    return out;
+}
+
+// Copies every record of both files of a folder into the server database, in the files'
+// order, as the program would find them there.
+bool copyFilesToServer(const TestInstall& install, const QString& conninfo) {
+    pg_conn* conn = serverConnection(conninfo);
+    if (!conn) return false;
+    Pg::exec(conn, QStringLiteral("BEGIN"));
+    for (const auto& [file, set] : {std::pair{install.personnelDb(), Schema::File::Personnel},
+                                    std::pair{install.attendanceDb(), Schema::File::Attendance}}) {
+        for (const Schema::TableDef& table : Schema::tableDefs(set)) {
+            QStringList names, marks;
+            for (const Schema::ColumnDef& column : table.columns) {
+                names << Schema::quoted(column.name);
+                marks << QStringLiteral("$%1").arg(marks.size() + 1);
+            }
+            const QString insert =
+                QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(Schema::serverTable(set, table.name), names.join(QStringLiteral(", ")),
+                         marks.join(QStringLiteral(", ")));
+            const auto records = TestSupport::rows(
+                file, QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
+                          .arg(names.join(QStringLiteral(", ")), Schema::quoted(table.name)));
+            for (const QVariantList& record : records) {
+                QStringList texts;
+                for (const QVariant& v : record)
+                    texts << (v.isNull()                        ? QString()
+                              : v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 17)
+                                                                : v.toString());
+                const Pg::Result result = Pg::exec(conn, insert, texts);
+                if (!Pg::ok(result.get())) {
+                    qWarning("copy to the server failed: %s",
+                             qPrintable(Pg::errorMessage(conn, result.get())));
+                    Pg::exec(conn, QStringLiteral("ROLLBACK"));
+                    return false;
+                }
+            }
+        }
+    }
+    return Pg::ok(Pg::exec(conn, QStringLiteral("COMMIT")).get());
+}
+
+} // namespace
+
+bool TestSupport::serverEngine() {
+    return qgetenv("STAVREL_TEST_ENGINE") == "postgresql";
+}
 
 TestInstall::TestInstall(bool demo) : m_temp(std::make_unique<QTemporaryDir>()) {
     m_dir = m_temp->path() + QStringLiteral("/Stavrel");
     QStringList report;
     if (!Setup::layOut(m_dir, demo, &report)) qWarning("setup failed: %s", qPrintable(report.join('\n')));
+    if (!TestSupport::serverEngine()) return;
+    m_server = std::make_unique<TestSupport::ServerDatabase>();
+    if (!m_server->made()) return;
+    const QString conninfo = m_server->conninfo();
+    if (!Setup::layOutServer(conninfo, &report) || !copyFilesToServer(*this, conninfo))
+        qWarning("server setup failed: %s", qPrintable(report.join('\n')));
+    serverSets().insert(personnelDb(), {conninfo, Schema::serverSchema(Schema::File::Personnel)});
+    serverSets().insert(attendanceDb(), {conninfo, Schema::serverSchema(Schema::File::Attendance)});
+    for (const QString& posFile : {QStringLiteral("PersonnelPos.ini"), QStringLiteral("AttendancePos.ini")})
+        TestSupport::writeBytes(path(posFile), conninfo.toUtf8() + "\r\n");
+}
+
+TestInstall::~TestInstall() {
+    if (!m_server) return;
+    if (m_server->made()) serverConnections().erase(m_server->conninfo());
+    serverSets().remove(personnelDb());
+    serverSets().remove(attendanceDb());
+}
+
+DataSource TestInstall::personnelSource() const {
+    return m_server && m_server->made() ? DataSource::server(Schema::File::Personnel, m_server->conninfo())
+                                        : DataSource::file(Schema::File::Personnel, personnelDb());
+}
+
+DataSource TestInstall::attendanceSource() const {
+    return m_server && m_server->made() ? DataSource::server(Schema::File::Attendance, m_server->conninfo())
+                                        : DataSource::file(Schema::File::Attendance, attendanceDb());
 }
 
 QString TestInstall::path(const QString& file) const {
@@ -36,6 +245,14 @@ QString TestInstall::path(const QString& file) const {
 namespace TestSupport {
 
 void initTestCase() {
+    if (serverEngine() && qEnvironmentVariableIsEmpty("STAVREL_TEST_PG")) {
+        const char* why = "no test server for the server run: STAVREL_TEST_PG is not set (run the tests "
+                          "through scripts/with-postgres.sh)";
+        if (qgetenv("STAVREL_REQUIRE_PG") == "1")
+            QTest::qFail(why, __FILE__, __LINE__);
+        else
+            QTest::qSkip(why, __FILE__, __LINE__);
+    }
     static bool registered = false;
     if (!registered) {
         useApplicationFont();
@@ -85,6 +302,8 @@ QStringList prompts() {
 
 namespace {
 QList<QVariantList> run(const QString& db, const QString& sql, const QVariantList& params) {
+    if (const auto set = serverSets().constFind(db); set != serverSets().constEnd())
+        return runOnServerSet(*set, sql, params);
     QList<QVariantList> out;
     QString error;
     const Sqlite::Db handle = Sqlite::open(db, SQLITE_OPEN_READWRITE, &error);
@@ -156,6 +375,11 @@ void addEntry(const QString& attendanceDb, const QString& dayMonth, const QVaria
 void addEntitlement(const QString& attendanceDb, double hours, const QString& clockNo, const QString& yy) {
     exec(attendanceDb, "INSERT INTO Attendance VALUES (?1, ?2, ?3, NULL, ?4, 'Holiday Entitlement')",
          {MonthLines::entitlementKey(clockNo, yy), clockNo + QLatin1Char('/') + yy, yy, hours});
+}
+
+QString uniqueRefusal(const QString& table, const QString& field, const QString& index) {
+    return serverEngine() ? QStringLiteral("violates unique constraint \"%1\"").arg(index)
+                          : QStringLiteral("UNIQUE constraint failed: %1.%2").arg(table, field);
 }
 
 QByteArray fileBytes(const QString& path) {

@@ -14,24 +14,41 @@
 
 #include <memory>
 
+namespace TestSupport {
+class ServerDatabase;
+// Whether this run's offices live on the test server rather than in files: the
+// environment's STAVREL_TEST_ENGINE is "postgresql" (set by the server runs of the tests).
+bool serverEngine();
+} // namespace TestSupport
+
 // A fresh installation folder for one test, laid out by the setup program (without demo
 // data unless asked). Dialogs answer from the test's queue; a dialog the test did not
 // answer fails the test at once.
+// On a server run the office then moves to a fresh database of the test server and both
+// path files name it; the helpers below that take personnelDb() or attendanceDb() then
+// read and write that set's tables on the server, so a test reads the same on both.
 class TestInstall {
 public:
     explicit TestInstall(bool demo = false);
+    ~TestInstall();
     const QString& dir() const { return m_dir; }
     QString path(const QString& file) const;
     QString personnelDb() const { return path(QStringLiteral("Personnel.mdb")); }
     QString attendanceDb() const { return path(QStringLiteral("Attendance.mdb")); }
     // The table sets' sources, as the store gives them to the screens.
-    DataSource personnelSource() const { return DataSource::file(Schema::File::Personnel, personnelDb()); }
-    DataSource attendanceSource() const { return DataSource::file(Schema::File::Attendance, attendanceDb()); }
+    DataSource personnelSource() const;
+    DataSource attendanceSource() const;
+    bool onServer() const { return m_server != nullptr; }
 
 private:
     std::unique_ptr<QTemporaryDir> m_temp;
     QString m_dir;
+    std::unique_ptr<TestSupport::ServerDatabase> m_server;
 };
+
+// Skips a test that is about the files themselves on a server run.
+#define STAVREL_FILES_ONLY()                                                                                 \
+    if (TestSupport::serverEngine()) QSKIP("about database files: a file office only")
 
 namespace TestSupport {
 
@@ -45,7 +62,9 @@ void cleanup();
 // The prompts of the dialogs shown since the last init(), "title|prompt" each.
 QStringList prompts();
 
-// Runs SQL on a database file (to prepare or to read back a test's data).
+// Runs SQL on a database file (to prepare or to read back a test's data); on a server
+// run, SQL on a test installation's file runs on that table set on the server instead,
+// written as for the files (names as the files spell them, ?N marks, rowid).
 void exec(const QString& db, const QString& sql, const QVariantList& params = {});
 QList<QVariantList> rows(const QString& db, const QString& sql, const QVariantList& params = {});
 QVariant scalar(const QString& db, const QString& sql, const QVariantList& params = {});
@@ -55,6 +74,10 @@ QVariant scalar(const QString& db, const QString& sql, const QVariantList& param
 void addEntry(const QString& attendanceDb, const QString& dayMonth, const QVariant& code,
               const QVariant& time, const QVariant& comment, const QString& clockNo, const QString& yy);
 void addEntitlement(const QString& attendanceDb, double hours, const QString& clockNo, const QString& yy);
+
+// The engine's own words, in the message a user is shown, when a record would break the
+// unique index named index on table.field: the files' and the server's say it differently.
+QString uniqueRefusal(const QString& table, const QString& field, const QString& index);
 
 QByteArray fileBytes(const QString& path);
 void writeBytes(const QString& path, const QByteArray& bytes);

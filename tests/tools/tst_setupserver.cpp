@@ -111,11 +111,12 @@ void TstSetupServer::serverGetsTheFilesTablesOnce() {
             serverTables << table[0];
         QCOMPARE(serverTables, fileTables);
         for (const QString& table : fileTables) {
-            QStringList expected{"RowKey bigint  YES BY DEFAULT"};
+            QStringList expected;
             for (const QVariantList& field :
                  rows(path, "SELECT name, type FROM pragma_table_info(?)", {table}))
                 expected << field[0].toString() +
                                 (field[1].toString() == "REAL" ? " double precision  NO " : " text C NO ");
+            expected << "RowKey bigint  YES BY DEFAULT"; // last: the files' fields keep their places
             QStringList fields;
             for (const QStringList& field :
                  serverRows(db.conninfo(),
@@ -131,9 +132,11 @@ void TstSetupServer::serverGetsTheFilesTablesOnce() {
              rows(path, "SELECT m.name, m.tbl_name, l.\"unique\", i.name FROM sqlite_master m "
                         "JOIN pragma_index_list(m.tbl_name) l ON l.name = m.name "
                         "JOIN pragma_index_info(m.name) i WHERE m.type = 'index' ORDER BY m.name"))
-            fileIndexes << QString("%1|CREATE %2INDEX \"%1\" ON %3.\"%4\" USING btree (\"%5\")")
+            // NULLs first as in the files; a plain index orders a key's records by the row key
+            fileIndexes << QString("%1|CREATE %2INDEX \"%1\" ON %3.\"%4\" USING btree (\"%5\" NULLS FIRST%6)")
                                .arg(index[0].toString(), index[2].toInt() ? "UNIQUE " : "", schema,
-                                    index[1].toString(), index[3].toString());
+                                    index[1].toString(), index[3].toString(),
+                                    index[2].toInt() ? "" : ", \"RowKey\"");
         QStringList serverIndexes;
         for (const QStringList& index :
              serverRows(db.conninfo(),

@@ -296,7 +296,7 @@ void TstYearEnd::failureInTheMiddleStoresNothing() {
     click(child<QPushButton>(s, "cmdApply"));
     QCOMPARE(prompts().size(), 2);
     QVERIFY2(prompts().at(1).startsWith("Error|") &&
-                 prompts().at(1).contains("UNIQUE constraint failed: Attendance.Year"),
+                 prompts().at(1).contains(uniqueRefusal("Attendance", "Year", "refuse")),
              qPrintable(prompts().at(1)));
     QCOMPARE(dump(install.attendanceDb(), "SELECT * FROM Attendance ORDER BY rowid"), attendanceBefore);
     QCOMPARE(dump(install.attendanceDb(), "SELECT * FROM Years ORDER BY rowid"), yearsBefore);
