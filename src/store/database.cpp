@@ -70,9 +70,7 @@ const TableInfo& Connection::table(const QString& name, const QString& schema) {
     info.name = name;
     info.columns = readColumns(name, schema);
     if (info.columns.isEmpty())
-        throw StoreError(QStringLiteral("The database file \"%1\" has no table \"%2\". It is not a database "
-                                        "file of this system, or it is damaged.")
-                             .arg(describe(schema), name));
+        throw StoreError(notOfThisSystem(schema, QStringLiteral("has no table \"%1\"").arg(name)));
     return *m_tables.insert(cacheKey, info);
 }
 
@@ -82,9 +80,8 @@ QString Connection::indexColumn(const QString& index, const QString& tableName, 
     if (it != m_indexes.constEnd()) return *it;
     const QString column = readIndexColumn(index, tableName, schema);
     if (column.isEmpty())
-        throw StoreError(QStringLiteral("The database file \"%1\" has no index \"%2\" on table \"%3\". It is "
-                                        "not a database file of this system, or it is damaged.")
-                             .arg(describe(schema), index, tableName));
+        throw StoreError(notOfThisSystem(
+            schema, QStringLiteral("has no index \"%1\" on table \"%2\"").arg(index, tableName)));
     m_indexes.insert(cacheKey, column);
     return column;
 }

@@ -86,8 +86,9 @@ public:
     virtual QString schemaOf(Schema::File set) const = 0;
     // Whether the connection holds both table sets, so that one transaction covers both.
     virtual bool joined() const = 0;
-    // What the user is told the data of a schema is: a file's path, or the server.
-    virtual QString describe(const QString& schema) const = 0;
+    // What the user is told when the data of a schema lacks what the system needs (lack
+    // says what: "has no table \"Years\""), naming the file or the server's schema.
+    virtual QString notOfThisSystem(const QString& schema, const QString& lack) const = 0;
 
     // A table's fields and the field a named index orders by, read from the engine's
     // catalogue once and kept; both throw when the table or index is missing.

@@ -131,25 +131,28 @@ void TstPgServer::serverStatementsRenderTheSchema() {
 
 // Every connection gets a connect timeout and the system's name unless the string gives
 // its own, in both forms of connection string; the user's text is never spliced.
+// (and keep-alives, so that a server gone silent is given up rather than waited for)
 void TstPgServer::connectionStringsGetATimeout_data() {
     QTest::addColumn<QString>("conninfo");
     QTest::addColumn<QString>("parameters");
     QTest::addColumn<QString>("shown");
     QTest::newRow("key=value") << "host=db.example port=5433 dbname=office user=clerk password=s3cret"
                                << "user=clerk; password=s3cret; dbname=office; host=db.example; port=5433; "
-                                  "connect_timeout=5; application_name=stavrel; client_encoding=UTF8"
+                                  "connect_timeout=5; keepalives_idle=10; keepalives_interval=5; keepalives_count=3; tcp_user_timeout=30000; application_name=stavrel; "
+                                  "client_encoding=UTF8"
                                << "user=clerk dbname=office host=db.example port=5433";
     QTest::newRow("URI") << "postgresql://clerk:s3cret@db.example:5433/office?connect_timeout=2"
                          << "user=clerk; password=s3cret; connect_timeout=2; dbname=office; host=db.example; "
-                            "port=5433; application_name=stavrel; client_encoding=UTF8"
+                            "port=5433; keepalives_idle=10; keepalives_interval=5; keepalives_count=3; tcp_user_timeout=30000; application_name=stavrel; client_encoding=UTF8"
                          << "user=clerk connect_timeout=2 dbname=office host=db.example port=5433";
     QTest::newRow("own name and encoding")
         << "dbname='my office' application_name=payroll client_encoding=LATIN1"
-        << "dbname=my office; application_name=payroll; connect_timeout=5; client_encoding=UTF8"
+        << "dbname=my office; application_name=payroll; connect_timeout=5; keepalives_idle=10; keepalives_interval=5; keepalives_count=3; tcp_user_timeout=30000; "
+           "client_encoding=UTF8"
         << "dbname='my office' client_encoding=LATIN1 application_name=payroll";
     QTest::newRow("a value that looks like more keys")
         << "dbname='office connect_timeout=100'"
-        << "dbname=office connect_timeout=100; connect_timeout=5; application_name=stavrel; "
+        << "dbname=office connect_timeout=100; connect_timeout=5; keepalives_idle=10; keepalives_interval=5; keepalives_count=3; tcp_user_timeout=30000; application_name=stavrel; "
            "client_encoding=UTF8"
         << "dbname='office connect_timeout=100'";
     QTest::newRow("unreadable") << "host=db.example password"

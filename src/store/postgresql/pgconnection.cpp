@@ -192,8 +192,10 @@ QString PgConnection::schemaOf(Schema::File set) const {
     return Schema::serverSchema(set);
 }
 
-QString PgConnection::describe(const QString& schema) const {
-    return QStringLiteral("%1 (schema %2)").arg(Pg::displayText(m_conninfo), schema);
+QString PgConnection::notOfThisSystem(const QString& schema, const QString& lack) const {
+    return QStringLiteral("The schema \"%1\" of the server database (%2) %3. It is not an office of this "
+                          "system, or it was changed by hand.")
+        .arg(schema, Pg::displayText(m_conninfo), lack);
 }
 
 void PgConnection::fail(const pg_result* result, const QString& what) const {
@@ -306,17 +308,18 @@ QString PgConnection::readIndexColumn(const QString& index, const QString& table
 }
 
 bool PgConnection::inTransaction() const {
-    if (lost()) return false;
-    const PGTransactionStatusType status = PQtransactionStatus(m_conn.get());
-    return status == PQTRANS_INTRANS || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE;
+    return m_begun;
 }
 
 void PgConnection::beginWrite() {
     if (!HandlerTransaction::inHandler() || m_writeLocked) return;
-    if (!inTransaction()) {
+    if (!m_begun) {
+        // counted as begun before it is sent: a lock not granted in time leaves the
+        // transaction open on the server, for the handler's rollback to end
+        m_begun = true;
+        HandlerTransaction::noteTransaction(shared_from_this());
         execute(QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED; SELECT pg_advisory_xact_lock(%1)")
                     .arg(kWriteLock));
-        HandlerTransaction::noteTransaction(shared_from_this());
     } else {
         execute(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kWriteLock));
     }
@@ -324,18 +327,22 @@ void PgConnection::beginWrite() {
 }
 
 void PgConnection::beginRead() {
-    if (!HandlerTransaction::inHandler() || inTransaction()) return;
-    execute(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ"));
+    if (!HandlerTransaction::inHandler() || m_begun) return;
+    m_begun = true;
     HandlerTransaction::noteTransaction(shared_from_this());
+    execute(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ"));
 }
 
 void PgConnection::commit() {
     m_writeLocked = false;
-    if (!inTransaction()) return;
+    if (!m_begun) return;
+    m_begun = false;
+    // a server gone before the commit stored nothing of the transaction: that is a failure
+    if (lost()) fail(nullptr);
     // a statement the server refused inside the transaction ended it: the server would
     // answer COMMIT with a rollback, which must not pass for success
     if (PQtransactionStatus(m_conn.get()) == PQTRANS_INERROR) {
-        rollback();
+        Pg::Result(PQexec(m_conn.get(), "ROLLBACK"));
         throw StoreError(QStringLiteral("The database server refused part of the action, so none of it was "
                                         "stored."));
     }
@@ -344,5 +351,7 @@ void PgConnection::commit() {
 
 void PgConnection::rollback() {
     m_writeLocked = false;
-    if (inTransaction()) Pg::Result(PQexec(m_conn.get(), "ROLLBACK"));
+    if (!m_begun) return;
+    m_begun = false;
+    if (!lost()) Pg::Result(PQexec(m_conn.get(), "ROLLBACK"));
 }

@@ -19,7 +19,7 @@ public:
 
     QString schemaOf(Schema::File set) const override;
     bool joined() const override { return true; }
-    QString describe(const QString& schema) const override;
+    QString notOfThisSystem(const QString& schema, const QString& lack) const override;
 
     void beginWrite() override;
     void beginRead() override;
@@ -62,6 +62,7 @@ private:
     qint64 m_roundTrips = 0;
     int m_statementNames = 0;
     bool m_writeLocked = false; // the office's write lock is held by the open transaction
+    bool m_begun = false;       // a handler's transaction is open
 };
 
 namespace Pg {

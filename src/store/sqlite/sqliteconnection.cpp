@@ -194,8 +194,10 @@ QString SqliteConnection::schemaOf(Schema::File set) const {
     return !m_linkedPath.isEmpty() && set == m_linkedSet ? QStringLiteral("linked") : QStringLiteral("main");
 }
 
-QString SqliteConnection::describe(const QString& schema) const {
-    return schema == QLatin1String("linked") ? m_linkedPath : m_path;
+QString SqliteConnection::notOfThisSystem(const QString& schema, const QString& lack) const {
+    return QStringLiteral("The database file \"%1\" %2. It is not a database file of this system, or it is "
+                          "damaged.")
+        .arg(schema == QLatin1String("linked") ? m_linkedPath : m_path, lack);
 }
 
 bool SqliteConnection::inTransaction() const {

@@ -28,7 +28,7 @@ public:
 
     QString schemaOf(Schema::File set) const override;
     bool joined() const override { return !m_linkedPath.isEmpty(); }
-    QString describe(const QString& schema) const override;
+    QString notOfThisSystem(const QString& schema, const QString& lack) const override;
 
     void beginWrite() override;
     void beginRead() override;
