@@ -69,8 +69,7 @@ void RestoreBackup::fillList() {
     m_server = personnel.onServer() ? personnel : DataSource();
     if (m_server.onServer()) {
         for (const DailyCopies::CopyName& copy : DailyCopies::serverCopies(folder)) {
-            const QFileInfo dump(
-                QDir(QDir(folder).filePath(copy.name)).filePath(DailyCopies::kServerDumpFile));
+            const QFileInfo dump(DailyCopies::serverDumpOf(copy, folder));
             new QListWidgetItem(DailyCopies::serverLineText(copy, dump.size()), m_list);
             m_copies << copy;
         }
@@ -144,8 +143,7 @@ void RestoreBackup::restoreChosen() {
 // rights over the office's schemas, and other clerks' sessions end with it. The user is
 // shown the command that does it, to hand to the server's administrator.
 void RestoreBackup::showServerRestore(const DailyCopies::CopyName& copy) {
-    const QString dump =
-        QDir(QDir(backupsFolder()).filePath(copy.name)).filePath(DailyCopies::kServerDumpFile);
+    const QString dump = DailyCopies::serverDumpOf(copy, backupsFolder());
     Dialogs::message(
         QStringLiteral(
             "The office is on a database server: putting the copy of %1 in place of its database is "

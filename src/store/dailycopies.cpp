@@ -449,11 +449,14 @@ bool makeServerDailyIfDue(const QString& conninfo, const QString& backupsFolder,
     return !made->isEmpty();
 }
 
+QString serverDumpOf(const CopyName& copy, const QString& backupsFolder) {
+    return QDir(QDir(backupsFolder).filePath(copy.name)).filePath(kServerDumpFile);
+}
+
 QList<CopyName> serverCopies(const QString& backupsFolder) {
     QList<CopyName> copies;
     for (const CopyName& copy : newestFirst(folderNames(backupsFolder)))
-        if (QFileInfo(QDir(QDir(backupsFolder).filePath(copy.name)).filePath(kServerDumpFile)).isFile())
-            copies << copy;
+        if (QFileInfo(serverDumpOf(copy, backupsFolder)).isFile()) copies << copy;
     return copies;
 }
 

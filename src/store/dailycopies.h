@@ -103,6 +103,8 @@ bool makeServerDailyIfDue(const QString& conninfo, const QString& backupsFolder,
                           QString* error);
 // pg_dump's arguments for a copy of the office into target: no password among them.
 QStringList dumpArguments(const QString& conninfo, const QString& target);
+// The pg_dump file of a server office's copy.
+QString serverDumpOf(const CopyName& copy, const QString& backupsFolder);
 // The server office's copies in the Backups folder, newest first.
 QList<CopyName> serverCopies(const QString& backupsFolder);
 // A server copy's line in the restore list: "13/12/2026 07:45:12  Daily copy of the

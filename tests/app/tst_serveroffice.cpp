@@ -19,29 +19,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 using namespace TestSupport;
 
 namespace {
-
-// A port of 127.0.0.1 on which nothing listens: one the system gave out and took back.
-int closedPort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    int port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-        port = ntohs(address.sin_port);
-    close(fd);
-    return port;
-}
 
 QString parameter(const QString& conninfo, const QByteArray& keyword) {
     for (const auto& [key, value] : Pg::connectionParameters(conninfo))
@@ -237,11 +217,10 @@ void TstServerOffice::serverThatCannotBeUsedIsToldAtTheStart() {
     QFETCH(bool, reachable);
     QFETCH(QString, why);
     STAVREL_SERVER_DATABASE(db);
-    // a database without the office's tables, or a port on which no server listens
-    const QString uri =
-        reachable
-            ? Settings::serverUri(officeAddress(db))
-            : Settings::serverUri({"127.0.0.1", QString::number(closedPort()), "office", "clerk", "prefer"});
+    // a database without the office's tables, or port 1 of this computer, on which no
+    // database server listens
+    const QString uri = reachable ? Settings::serverUri(officeAddress(db))
+                                  : Settings::serverUri({"127.0.0.1", "1", "office", "clerk", "prefer"});
     TestInstall install;
     pointAt(install, uri);
     Dialogs::queueAnswer(MsgAnswer::Yes);
