@@ -10,9 +10,10 @@ set -euo pipefail
 # building and running: the compiler, Qt and its charts (whose CMake files need Qt's OpenGL
 # ones, which Debian's charts package does not pull in), the fonts the screens ask for by
 # name, the Wayland platform plugin for Wayland desktops, and the two engines' client
-# libraries: SQLite for the files, libpq for a PostgreSQL server
+# libraries: SQLite for the files, libpq for a PostgreSQL server, and pg_dump
+# (postgresql-client) for the daily copy of an office on a server
 run=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev libsqlite3-dev
-  libpq-dev fontconfig fonts-liberation fonts-dejavu-core qt6-wayland)
+  libpq-dev postgresql-client fontconfig fonts-liberation fonts-dejavu-core qt6-wayland)
 # the Debian package: dpkg-shlibdeps (dpkg-dev) and file for its dependencies, and the
 # validators of the desktop entry and the AppStream metainfo
 package=(dpkg-dev file desktop-file-utils appstream)

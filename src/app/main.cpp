@@ -1,4 +1,5 @@
 #include "app/commandline.h"
+#include "app/passwordprompt.h"
 #include "app/personnelmenu.h"
 #include "app/restorebackup.h"
 #include "app/screens.h"
@@ -70,6 +71,8 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setDesktopFileName(QStringLiteral("org.stavrel.personnel"));
     useApplicationFont();
     registerScreens();
+    // a database server that wants a password libpq could not find asks the user for it
+    PasswordPrompt::install();
     // The first start lays out a new, empty installation folder; an existing folder is
     // left as it is.
     if (!QFileInfo::exists(installDir)) {

@@ -43,6 +43,11 @@ QString MaintenanceScreen::attendancePath() const {
     return m_attendance->text();
 }
 
+DataSource MaintenanceScreen::serverSource() const {
+    const DataSource source = DataSource::fromLine(Schema::File::Personnel, personnelPath());
+    return source.onServer() ? source : DataSource();
+}
+
 bool MaintenanceScreen::reportErrors(const QList<Maintenance::EngineError>& errors) {
     for (const Maintenance::EngineError& error : errors)
         Dialogs::message(QStringLiteral("Repair unsuccessful!\rError number: %1\r%2")

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "widgets/screen.h"
+#include "store/datasource.h"
 #include "store/maintenance.h"
+#include "widgets/screen.h"
 
 class QLabel;
 class QPushButton;
@@ -21,6 +22,9 @@ protected:
 
     QString personnelPath() const;
     QString attendancePath() const;
+    // The office's database on a server, as the settings named it at activation; an
+    // empty source for an office in files.
+    DataSource serverSource() const;
     // One message box per engine error, in list order; true when there was none.
     static bool reportErrors(const QList<Maintenance::EngineError>& errors);
 

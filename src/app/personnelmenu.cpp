@@ -1,12 +1,12 @@
 #include "app/personnelmenu.h"
 
+#include "settings/setdatabasepath.h"
+#include "settings/settings.h"
 #include "store/dailycopies.h"
 #include "store/database.h"
 #include "store/safetycopies.h"
 #include "widgets/dialogs.h"
 #include "widgets/screenregistry.h"
-#include "settings/setdatabasepath.h"
-#include "settings/settings.h"
 
 #include <QFile>
 #include <QMenuBar>
@@ -94,6 +94,12 @@ void PersonnelMenu::activate() {
     Settings::resetDatabaseAttributes(installDir());
     if (!m_dailyCopyChecked) {
         m_dailyCopyChecked = true;
+        // an office on a server: one database holds both table sets
+        if (const DataSource server = Store::source(installDir(), Schema::File::Personnel);
+            server.onServer()) {
+            if (reachServer(server)) makeServerDailyCopy(server);
+            return;
+        }
         // a folder whose path files still name another folder's files: its own are offered
         offerOwnDatabases(installDir());
         // files the user was just told are missing and chose to keep: no copy can be made
@@ -118,6 +124,34 @@ void PersonnelMenu::makeDailyCopy() {
                            .arg(error));
     else if (!made.isEmpty())
         tellStrangers();
+}
+
+// Connects to the office's server once at the start, so that a server that is down, a
+// database that is not set up or a refused login is said at once, with the way to name
+// another: Set Database Path. The connection gives up after the connect timeout.
+bool PersonnelMenu::reachServer(const DataSource& server) {
+    try {
+        Store::connection(server);
+        return true;
+    } catch (const StoreError& e) {
+        if (Dialogs::message(
+                e.message() + QStringLiteral("\n\nOpen Set Database Path to name another database?"),
+                MsgButtons::YesNo, MsgIcon::Exclamation, false, QStringLiteral("Error")) == MsgAnswer::Yes)
+            ScreenRegistry::show(QStringLiteral("SetDatabasePath"), installDir());
+        return false;
+    }
+}
+
+// The first start of a day copies the office's database with pg_dump into the Backups
+// folder; a copy that cannot be made (no pg_dump, or pg_dump failed) is said once.
+void PersonnelMenu::makeServerDailyCopy(const DataSource& server) {
+    QString made, error;
+    if (!DailyCopies::makeServerDailyIfDue(server.location(), installPath(SafetyCopies::kFolder), &made,
+                                           &error))
+        Dialogs::error(
+            QStringLiteral("The daily safety copy of the office's database on the server could not be "
+                           "made; the program works on without it.\n\n%1")
+                .arg(error));
 }
 
 // What the Backups folder holds that looks like the program's copies but is left alone,

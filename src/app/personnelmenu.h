@@ -1,12 +1,15 @@
 #pragma once
 
+#include "store/datasource.h"
 #include "widgets/screen.h"
 
 class QMenuBar;
 class QAction;
 
 // The main window: a caption and a menu bar, each item of which shows one screen. Its first
-// activation takes the day's safety copy of the database files when none is there yet.
+// activation takes the day's safety copy of the database files when none is there yet; for
+// an office on a database server it first makes sure the server answers, and offers Set
+// Database Path when it does not.
 class PersonnelMenu : public Screen {
     Q_OBJECT
 public:
@@ -20,6 +23,8 @@ private:
     QAction* addItem(QMenu* menu, const QString& name, const QString& caption, const QString& screen);
     void showHelpAll();
     void makeDailyCopy();
+    bool reachServer(const DataSource& server);
+    void makeServerDailyCopy(const DataSource& server);
     void tellStrangers();
 
     QMenuBar* m_menuBar;

@@ -2,6 +2,7 @@
 
 #include "app/personnelmenu.h"
 #include "settings/settings.h"
+#include "store/database.h"
 #include "store/safetycopies.h"
 #include "widgets/cellfont.h"
 #include "widgets/dialogs.h"
@@ -64,6 +65,17 @@ void RestoreBackup::fillList() {
     m_list->clear();
     m_copies.clear();
     const QString folder = backupsFolder();
+    const DataSource personnel = Store::source(installDir(), Schema::File::Personnel);
+    m_server = personnel.onServer() ? personnel : DataSource();
+    if (m_server.onServer()) {
+        for (const DailyCopies::CopyName& copy : DailyCopies::serverCopies(folder)) {
+            const QFileInfo dump(DailyCopies::serverDumpOf(copy, folder));
+            new QListWidgetItem(DailyCopies::serverLineText(copy, dump.size()), m_list);
+            m_copies << copy;
+        }
+        m_restore->setEnabled(false);
+        return;
+    }
     for (const DailyCopies::CopyName& copy :
          DailyCopies::restorable(folder, Settings::databasePath(installDir(), Settings::kPersonnelPos),
                                  Settings::databasePath(installDir(), Settings::kAttendancePos))) {
@@ -83,6 +95,10 @@ void RestoreBackup::restoreChosen() {
     const int row = m_list->currentRow();
     if (m_list->selectedItems().isEmpty() || row < 0 || row >= m_copies.size()) return;
     const DailyCopies::CopyName copy = m_copies[row];
+    if (m_server.onServer()) {
+        showServerRestore(copy);
+        return;
+    }
     const DailyCopies::CopyFiles files = DailyCopies::filesOf(copy, backupsFolder());
     const QString personnel = Settings::databasePath(installDir(), Settings::kPersonnelPos);
     const QString attendance = Settings::databasePath(installDir(), Settings::kAttendancePos);
@@ -120,6 +136,20 @@ void RestoreBackup::restoreChosen() {
         QStringLiteral("%1 is now in place of %2:\n\n%3\n\nThe files as they were are kept in the "
                        "Backups folder as \"%4\": restoring that copy undoes this restore.")
             .arg(done, these, paths, QFileInfo(safetyCopy).fileName()),
+        MsgButtons::Ok, MsgIcon::None, false, kCaption);
+}
+
+// The program cannot put a copy in place of a database on a server: that takes the server's
+// rights over the office's schemas, and other clerks' sessions end with it. The user is
+// shown the command that does it, to hand to the server's administrator.
+void RestoreBackup::showServerRestore(const DailyCopies::CopyName& copy) {
+    const QString dump = DailyCopies::serverDumpOf(copy, backupsFolder());
+    Dialogs::message(
+        QStringLiteral(
+            "The office is on a database server: putting the copy of %1 in place of its database is "
+            "a step for the server's administrator, with this command:\n\n%2\n\nNothing was "
+            "changed.")
+            .arg(DailyCopies::stampText(copy), DailyCopies::restoreCommand(m_server.location(), dump)),
         MsgButtons::Ok, MsgIcon::None, false, kCaption);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/dailycopies.h"
+#include "store/datasource.h"
 #include "widgets/screen.h"
 
 #include <QHash>
@@ -13,6 +14,9 @@ class QPushButton;
 // puts the chosen one in place of the files it copies.
 // Before it does, it closes every other open screen, which stores their pending records
 // and lets go of the files; they read the restored files when opened again.
+// For an office on a database server it lists the server's copies (pg_dump files) and, for
+// the chosen one, shows the pg_restore command: a restore on a server is its
+// administrator's step, and the screen changes nothing there.
 class RestoreBackup : public Screen {
     Q_OBJECT
 public:
@@ -30,6 +34,7 @@ protected:
 private:
     void fillList();
     void restoreChosen();
+    void showServerRestore(const DailyCopies::CopyName& copy);
     bool closeOtherScreens();
     QString backupsFolder() const;
 
@@ -38,4 +43,5 @@ private:
     // a copy never changes once made: what it holds is read once
     QHash<QString, DailyCopies::Contents> m_read;
     QList<DailyCopies::CopyName> m_copies; // the copy of each line of the list
+    DataSource m_server;                   // the office's server at activation; empty for files
 };

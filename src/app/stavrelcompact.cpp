@@ -1,5 +1,7 @@
 #include "app/stavrelcompact.h"
 
+#include "store/database.h"
+#include "store/serverpassword.h"
 #include "widgets/cellfont.h"
 #include "widgets/dialogs.h"
 
@@ -28,10 +30,24 @@ StavrelCompact::StavrelCompact(const QString& installDir)
 }
 
 void StavrelCompact::compactDatabase() {
+    if (const DataSource server = serverSource(); !server.isEmpty()) {
+        vacuumServer(server);
+        return;
+    }
     const QList<std::pair<QString, QString>> files{{personnelPath(), installPath(kPersonnelCopy)},
                                                    {attendancePath(), installPath(kAttendanceCopy)}};
     for (const auto& [path, copy] : files) {
         if (!reportErrors(Maintenance::replaceCompactedCopy(path, copy))) return;
         Dialogs::message(path + QStringLiteral(" End of Compact procedure!"));
     }
+}
+
+void StavrelCompact::vacuumServer(const DataSource& server) {
+    Maintenance::vacuumServer(*Store::connection(server));
+    Dialogs::message(
+        QStringLiteral("%1\n\nThe office is on a database server, which looks after its own files: "
+                       "no compacted copy is written. The office's tables were vacuumed and their "
+                       "statistics renewed (VACUUM (ANALYZE)).")
+            .arg(ServerPassword::withoutPassword(server.location())),
+        MsgButtons::Ok, MsgIcon::None, false, windowTitle());
 }

@@ -4,7 +4,8 @@
 
 // Writes a compacted copy of each database file into the installation folder, under the
 // fixed names CompactVersionPersonnel.mdb and CompactVersionAttendance.mdb; the live
-// files stay as they are.
+// files stay as they are. An office on a database server has no files to compact: there
+// the program's tables are vacuumed and analysed, and the server looks after its files.
 class StavrelCompact : public MaintenanceScreen {
     Q_OBJECT
 public:
@@ -15,4 +16,5 @@ public:
 
 private:
     void compactDatabase();
+    void vacuumServer(const DataSource& server);
 };

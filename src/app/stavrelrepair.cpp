@@ -1,8 +1,10 @@
 #include "app/stavrelrepair.h"
 
+#include "store/database.h"
+#include "store/safetycopies.h"
+#include "store/serverpassword.h"
 #include "widgets/cellfont.h"
 #include "widgets/dialogs.h"
-#include "store/safetycopies.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -24,6 +26,10 @@ StavrelRepair::StavrelRepair(const QString& installDir)
 }
 
 void StavrelRepair::actionRepair() {
+    if (const DataSource server = serverSource(); !server.isEmpty()) {
+        checkServer(server);
+        return;
+    }
     const QString backups = installPath(SafetyCopies::kFolder);
     const QList<std::pair<QString, Schema::File>> files{{personnelPath(), Schema::File::Personnel},
                                                         {attendancePath(), Schema::File::Attendance}};
@@ -50,4 +56,22 @@ void StavrelRepair::actionRepair() {
         }
         Dialogs::message(path + QStringLiteral(" End of repair procedure!"));
     }
+}
+
+// The server keeps its own files sound; what the program can do is make sure the office's
+// tables and indexes are all there, and say which are not.
+void StavrelRepair::checkServer(const DataSource& server) {
+    const QStringList missing = Maintenance::missingOnServer(*Store::connection(server));
+    QString said =
+        QStringLiteral("%1\n\nThe office is on a database server, which keeps its own files sound: "
+                       "there are no database files here to repair, and nothing was changed. ")
+            .arg(ServerPassword::withoutPassword(server.location()));
+    if (missing.isEmpty())
+        said += QStringLiteral("Every table and index of the office is there.");
+    else
+        said += QStringLiteral("The office's database lacks these, which the server's administrator must "
+                               "make again:\n\n%1")
+                    .arg(missing.join(QLatin1Char('\n')));
+    Dialogs::message(said, MsgButtons::Ok, missing.isEmpty() ? MsgIcon::None : MsgIcon::Exclamation, false,
+                     windowTitle());
 }

@@ -3,7 +3,8 @@
 #include "app/maintenancescreen.h"
 
 // Repairs both database files in place, personnel first, with a dated safety copy of
-// each in the installation folder's Backups folder.
+// each in the installation folder's Backups folder. An office on a database server has
+// no files to repair: the screen says so and checks that every table and index is there.
 class StavrelRepair : public MaintenanceScreen {
     Q_OBJECT
 public:
@@ -11,4 +12,5 @@ public:
 
 private:
     void actionRepair();
+    void checkServer(const DataSource& server);
 };

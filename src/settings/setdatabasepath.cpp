@@ -1,9 +1,12 @@
 #include "settings/setdatabasepath.h"
 
+#include "settings/serverconnection.h"
+#include "settings/settings.h"
+#include "store/datasource.h"
+#include "store/serverpassword.h"
 #include "widgets/cellfont.h"
 #include "widgets/dialogs.h"
 #include "widgets/helplabel.h"
-#include "settings/settings.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -46,11 +49,21 @@ SetDatabasePath::SetDatabasePath(const QString& installDir) : Screen(installDir)
 
     auto* help = new HelpLabel(this, QStringLiteral("** Set Database Path **"), this);
     placeTwips(help, 120, 1665, 600, 255);
+
+    auto* server = new QPushButton(QStringLiteral("Server\u2026"), this);
+    server->setObjectName(QStringLiteral("cmdServer"));
+    placeTwips(server, 3840, 1665, 1035, 270);
+    onClick(server, &SetDatabasePath::chooseServer);
 }
 
 void SetDatabasePath::activate() {
-    m_attendancePath->setText(Settings::databasePath(installDir(), Settings::kAttendancePos));
-    m_personnelPath->setText(Settings::databasePath(installDir(), Settings::kPersonnelPos));
+    // an office on a server shows its URI, without any password, where a path stands
+    for (const auto& [label, set] : {std::pair{m_attendancePath, Schema::File::Attendance},
+                                     std::pair{m_personnelPath, Schema::File::Personnel}}) {
+        const DataSource source = DataSource::of(installDir(), set);
+        label->setText(source.onServer() ? ServerPassword::withoutPassword(source.location())
+                                         : source.path());
+    }
     // a path longer than the label shows in full when the pointer rests on it
     m_attendancePath->setToolTip(m_attendancePath->text());
     m_personnelPath->setToolTip(m_personnelPath->text());
@@ -89,6 +102,32 @@ void SetDatabasePath::change(QLabel* pathLabel, const QString& fileName, const Q
     }
     pathLabel->setText(chosen);
     pathLabel->setToolTip(chosen);
+}
+
+// Both path files get the server's URI: one database on the server holds both table sets.
+// Where the second file cannot be written, the first is given its line back, so that the
+// two never name different places by halves.
+void SetDatabasePath::chooseServer() {
+    ServerConnection dialog(this);
+    const QString current = Settings::readFirstLine(installDir(), Settings::kPersonnelPos);
+    if (const auto address = Settings::serverAddressOf(current)) dialog.setAddress(*address);
+    if (dialog.exec() != QDialog::Accepted) return;
+    const QString uri = Settings::serverUri(dialog.address());
+    QString error;
+    if (!Settings::writeLine(installDir(), Settings::kPersonnelPos, uri, &error)) {
+        Dialogs::error(
+            QStringLiteral("The server could not be written to %1; the paths are as they were.\n\n%2")
+                .arg(Settings::kPersonnelPos, error));
+        return;
+    }
+    if (!Settings::writeLine(installDir(), Settings::kAttendancePos, uri, &error)) {
+        Settings::writeLine(installDir(), Settings::kPersonnelPos, current);
+        Dialogs::error(
+            QStringLiteral("The server could not be written to %1; the paths are as they were.\n\n%2")
+                .arg(Settings::kAttendancePos, error));
+        return;
+    }
+    activate();
 }
 
 void offerOwnDatabases(const QString& installDir) {

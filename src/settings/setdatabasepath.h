@@ -10,8 +10,9 @@ class QLabel;
 void offerOwnDatabases(const QString& installDir);
 
 // Shows the two database paths of AttendancePos.ini and PersonnelPos.ini and changes
-// either through the open-file dialog. Every screen takes a new path at its next
-// activation.
+// either through the open-file dialog; "Server..." points both at one database on a
+// server instead, whose URI the screen then shows in place of the paths. Every screen
+// takes a new path at its next activation.
 class SetDatabasePath : public Screen {
     Q_OBJECT
 public:
@@ -23,6 +24,7 @@ protected:
 private:
     void changeAttendance();
     void changePersonnel();
+    void chooseServer();
     void change(QLabel* pathLabel, const QString& fileName, const QString& settingsFile);
 
     QLabel* m_attendancePath;

@@ -4,10 +4,13 @@
 
 #include "core/codepage.h"
 #include "core/textfile.h"
+#include "store/datasource.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
+#include <QUrlQuery>
 
 #include <utility>
 
@@ -40,7 +43,8 @@ QString readFirstLine(const QString& installDir, const QString& file) {
 
 QString databasePath(const QString& installDir, const QString& posFile) {
     const QString line = readFirstLine(installDir, posFile);
-    if (line.isEmpty() || QDir::isAbsolutePath(line)) return line;
+    // a server's connection string is no path of the folder
+    if (line.isEmpty() || QDir::isAbsolutePath(line) || DataSource::namesServer(line)) return line;
     return QDir::cleanPath(QDir(installDir).absoluteFilePath(line));
 }
 
@@ -96,6 +100,58 @@ QString databasePathLine(const QString& installDir, const QString& chosen) {
     return relative;
 }
 
+QString serverAddressProblem(const ServerAddress& address) {
+    if (address.host.trimmed().isEmpty()) return QStringLiteral("Give the server's host name or address.");
+    bool number = false;
+    const int port = address.port.trimmed().toInt(&number);
+    if (!number || port < 1 || port > 65535)
+        return QStringLiteral("The port \"%1\" is no port number: give a number from 1 to 65535 (the "
+                              "server's usual port is %2).")
+            .arg(address.port, kDefaultPort);
+    if (address.database.trimmed().isEmpty())
+        return QStringLiteral("Give the name of the office's database.");
+    if (!kSslModes.contains(address.sslMode))
+        return QStringLiteral("The TLS mode \"%1\" is none of %2.")
+            .arg(address.sslMode, kSslModes.join(", "));
+    return {};
+}
+
+QString serverUri(const ServerAddress& address) {
+    const auto encoded = [](const QString& text) {
+        return QString::fromLatin1(QUrl::toPercentEncoding(text));
+    };
+    const QString host = address.host.trimmed();
+    QString uri = QStringLiteral("postgresql://");
+    if (!address.user.isEmpty()) uri += encoded(address.user) + QLatin1Char('@');
+    // an IPv6 address stands in brackets, its colons as they are
+    if (host.contains(QLatin1Char(':')))
+        uri += QLatin1Char('[') + QString(host).replace(QLatin1Char('%'), QStringLiteral("%25")) +
+               QLatin1Char(']');
+    else
+        uri += encoded(host);
+    uri += QLatin1Char(':') + QString::number(address.port.trimmed().toInt());
+    uri += QLatin1Char('/') + encoded(address.database);
+    uri += QStringLiteral("?sslmode=") + encoded(address.sslMode);
+    return uri;
+}
+
+std::optional<ServerAddress> serverAddressOf(const QString& line) {
+    const QString text = line.trimmed();
+    if (!text.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) &&
+        !text.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive))
+        return std::nullopt;
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid()) return std::nullopt;
+    ServerAddress address;
+    address.host = url.host(QUrl::FullyDecoded);
+    address.port = url.port() > 0 ? QString::number(url.port()) : kDefaultPort;
+    address.database = url.path(QUrl::FullyDecoded).mid(1);
+    address.user = url.userName(QUrl::FullyDecoded);
+    const QString mode = QUrlQuery(url).queryItemValue(QStringLiteral("sslmode"), QUrl::FullyDecoded);
+    address.sslMode = mode.isEmpty() ? kDefaultSslMode : mode;
+    return address;
+}
+
 QString departmentFilterText(const QString& line) {
     QString text = line;
     text.replace(QLatin1Char(' '), QLatin1Char('*'));
@@ -129,6 +185,7 @@ QStringList strayDatabasePaths(const QString& installDir) {
         // a path file that names a server names no file that could be missing
         if (DataSource::namesServer(readFirstLine(installDir, posFile))) continue;
         const QString named = databasePath(installDir, posFile);
+        if (DataSource::namesServer(named)) continue;
         const QString own = path(installDir, *databaseOf(posFile));
         if (!named.isEmpty() && !QFile::exists(named) && QFileInfo(own).isFile()) stray << posFile;
     }

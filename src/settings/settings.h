@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // The seven settings files of the installation folder, through which screens hand state
 // to each other. Each read opens, reads and closes its file; each write replaces it.
 namespace Settings {
@@ -59,6 +61,31 @@ bool fitsOneLine(const QString& text);
 // the installation folder, its path relative to the folder (a folder named in letters
 // the code page lacks keeps its own files); else empty, as no line would name the file.
 QString databasePathLine(const QString& installDir, const QString& chosen);
+
+// Where an office on a database server is: what the user fills in to name it.
+struct ServerAddress {
+    QString host; // a host name, an IPv4 or IPv6 address, or a socket folder ("/run/...")
+    QString port; // as typed
+    QString database;
+    QString user;    // empty: the client library's default
+    QString sslMode; // disable, allow, prefer, require, verify-ca or verify-full
+};
+inline const QStringList kSslModes{QStringLiteral("disable"),   QStringLiteral("allow"),
+                                   QStringLiteral("prefer"),    QStringLiteral("require"),
+                                   QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
+inline const QString kDefaultPort = QStringLiteral("5432");
+inline const QString kDefaultSslMode = QStringLiteral("prefer");
+
+// Why the address cannot name a server: no host, no database, a port that is no number
+// from 1 to 65535, or a TLS mode the client library does not know; empty when it can.
+QString serverAddressProblem(const ServerAddress& address);
+// The postgresql:// URI of the address, as both path files hold it for an office on a
+// server: user, host and database percent-encoded (UTF-8), an IPv6 address in brackets, the
+// port after a colon, the TLS mode as the query parameter sslmode. It never holds a
+// password.
+QString serverUri(const ServerAddress& address);
+// The address a postgresql:// URI names, read back; nothing for any other line.
+std::optional<ServerAddress> serverAddressOf(const QString& line);
 
 // The department filter text of a ThisDepartment.ini line: every space becomes "*", and
 // "*" goes before and after ("SALES OFFICE" gives "*SALES*OFFICE*", "ALL" gives "*ALL*").

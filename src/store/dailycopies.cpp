@@ -3,16 +3,20 @@
 #include "core/applocale.h"
 #include "store/database.h"
 #include "store/maintenance.h"
+#include "store/postgresql/pghandle.h"
 #include "store/restorejournal.h"
 #include "store/safetycopies.h"
 #include "store/schema.h"
+#include "store/serverpassword.h"
 #include "store/sqlite/sqlitehandle.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <sqlite3.h>
 
@@ -298,8 +302,14 @@ QStringList folderNames(const QString& backupsFolder) {
     return subfolders(backupsFolder, false);
 }
 
-QString make(Kind kind, const QString& personnelDb, const QString& attendanceDb, const QString& backupsFolder,
-             QString* error) {
+namespace {
+
+// Makes a copy of the kind in backupsFolder (made when missing): fill writes the copy's
+// files into a folder of a passing name, which gets the copy's name only when fill has
+// written them whole; then the kind's copies beyond the newest fourteen go. A fill that
+// fails leaves nothing behind.
+QString makeWith(Kind kind, const QString& backupsFolder,
+                 const std::function<bool(const QString& folder, QString* error)>& fill, QString* error) {
     if (!QDir().mkpath(backupsFolder)) {
         *error = QStringLiteral("The folder \"%1\" could not be made.").arg(backupsFolder);
         return {};
@@ -321,12 +331,8 @@ QString make(Kind kind, const QString& personnelDb, const QString& attendanceDb,
             if (!path.isEmpty()) removeTree(path);
         }
     } discard{partial};
-    for (const auto& [live, name] :
-         {std::pair{personnelDb, kPersonnelFile}, std::pair{attendanceDb, kAttendanceFile}}) {
-        const Sqlite::Db source = openLive(live, error);
-        if (!source || !backupInto(source.get(), live, QDir(partial).filePath(name), error)) return {};
-    }
-    // the copy gets its name only now that both of its files are whole
+    if (!fill(partial, error)) return {};
+    // the copy gets its name only now that its files are whole
     for (int serial = 1; serial <= 100; ++serial) {
         const QString target = folder.filePath(folderName(kind, when, serial));
         if (QFileInfo::exists(target)) continue;
@@ -343,6 +349,135 @@ QString make(Kind kind, const QString& personnelDb, const QString& attendanceDb,
     }
     *error = QStringLiteral("The folder \"%1\" holds too many copies of this second.").arg(backupsFolder);
     return {};
+}
+
+// How long pg_dump may take before the copy is given up.
+constexpr int kDumpMilliseconds = 10 * 60 * 1000;
+
+// The connection string a child process gets on its command line: the office's, without
+// any password, with the connect timeout of the program's own connections.
+QString childConnection(const QString& conninfo) {
+    QString text = Pg::displayText(conninfo);
+    if (!text.contains(QLatin1String("connect_timeout=")))
+        text += QStringLiteral(" connect_timeout=%1").arg(Pg::kConnectTimeoutSeconds);
+    return text.trimmed();
+}
+
+bool dumpInto(const QString& program, const QString& conninfo, const QString& folder, QString* error) {
+    QProcess dump;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // the password reaches pg_dump through its environment alone, never its command line
+    environment.remove(QStringLiteral("PGPASSWORD"));
+    const QString password = ServerPassword::forChildProcess(conninfo);
+    if (!password.isEmpty()) environment.insert(QStringLiteral("PGPASSWORD"), password);
+    dump.setProcessEnvironment(environment);
+    dump.setStandardInputFile(QProcess::nullDevice());
+    dump.start(program, dumpArguments(conninfo, QDir(folder).filePath(kServerDumpFile)));
+    if (!dump.waitForStarted()) {
+        *error = QStringLiteral("pg_dump could not be started: %1").arg(dump.errorString());
+        return false;
+    }
+    if (!dump.waitForFinished(kDumpMilliseconds)) {
+        dump.kill();
+        dump.waitForFinished();
+        *error = QStringLiteral("pg_dump did not finish within %1 minutes and was stopped.")
+                     .arg(kDumpMilliseconds / 60000);
+        return false;
+    }
+    if (dump.exitStatus() != QProcess::NormalExit || dump.exitCode() != 0) {
+        const QString said = QString::fromLocal8Bit(dump.readAllStandardError()).trimmed();
+        *error = QStringLiteral("pg_dump failed (exit code %1).%2")
+                     .arg(dump.exitCode())
+                     .arg(said.isEmpty() ? QString() : QStringLiteral("\n\n") + said);
+        return false;
+    }
+    // the dump's bytes are lasting before the copy gets its name
+    QFile written(QDir(folder).filePath(kServerDumpFile));
+    if (!written.open(QIODevice::ReadWrite) || ::fsync(written.handle()) != 0) {
+        *error =
+            QStringLiteral("pg_dump's file \"%1\" could not be written to the disk.").arg(written.fileName());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString make(Kind kind, const QString& personnelDb, const QString& attendanceDb, const QString& backupsFolder,
+             QString* error) {
+    return makeWith(
+        kind, backupsFolder,
+        [&](const QString& partial, QString* error) {
+            for (const auto& [live, name] :
+                 {std::pair{personnelDb, kPersonnelFile}, std::pair{attendanceDb, kAttendanceFile}}) {
+                const Sqlite::Db source = openLive(live, error);
+                if (!source || !backupInto(source.get(), live, QDir(partial).filePath(name), error))
+                    return false;
+            }
+            return true;
+        },
+        error);
+}
+
+QStringList dumpArguments(const QString& conninfo, const QString& target) {
+    return {QStringLiteral("-Fc"),
+            QStringLiteral("--no-password"),
+            QStringLiteral("--schema=") + Schema::serverSchema(Schema::File::Personnel),
+            QStringLiteral("--schema=") + Schema::serverSchema(Schema::File::Attendance),
+            QStringLiteral("--file=") + target,
+            QStringLiteral("--dbname=") + childConnection(conninfo)};
+}
+
+QString makeServer(Kind kind, const QString& conninfo, const QString& backupsFolder, QString* error) {
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("pg_dump"));
+    if (program.isEmpty()) {
+        *error = QStringLiteral("pg_dump, which copies a database of the server, is not installed here (it "
+                                "is not on the PATH). Debian's package postgresql-client holds it.");
+        return {};
+    }
+    return makeWith(
+        kind, backupsFolder,
+        [&](const QString& partial, QString* error) { return dumpInto(program, conninfo, partial, error); },
+        error);
+}
+
+bool makeServerDailyIfDue(const QString& conninfo, const QString& backupsFolder, QString* made,
+                          QString* error) {
+    made->clear();
+    if (hasDailyCopyOf(trusted(folderNames(backupsFolder), now()), now().date())) return true;
+    *made = makeServer(Kind::Daily, conninfo, backupsFolder, error);
+    return !made->isEmpty();
+}
+
+QString serverDumpOf(const CopyName& copy, const QString& backupsFolder) {
+    return QDir(QDir(backupsFolder).filePath(copy.name)).filePath(kServerDumpFile);
+}
+
+QList<CopyName> serverCopies(const QString& backupsFolder) {
+    QList<CopyName> copies;
+    for (const CopyName& copy : newestFirst(folderNames(backupsFolder)))
+        if (QFileInfo(serverDumpOf(copy, backupsFolder)).isFile()) copies << copy;
+    return copies;
+}
+
+QString serverLineText(const CopyName& copy, qint64 bytes) {
+    const QString kind =
+        copy.kind == Kind::Daily ? QStringLiteral("Daily copy") : QStringLiteral("Before a restore");
+    return QStringLiteral("%1  %2 of the office's database: %3, %4 bytes")
+        .arg(stampText(copy), kind, kServerDumpFile, QString::number(bytes));
+}
+
+QString shellQuoted(const QString& word) {
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./:=@%+,-]+$"));
+    if (plain.match(word).hasMatch()) return word;
+    QString quoted = word;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+QString restoreCommand(const QString& conninfo, const QString& dumpFile) {
+    return QStringLiteral("pg_restore --clean --if-exists -d %1 %2")
+        .arg(shellQuoted(Pg::displayText(conninfo)), shellQuoted(dumpFile));
 }
 
 bool makeDailyIfDue(const QString& personnelDb, const QString& attendanceDb, const QString& backupsFolder,

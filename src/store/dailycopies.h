@@ -29,6 +29,10 @@ inline constexpr int kKept = 14;
 inline const QString kPersonnelFile = QStringLiteral("Personnel.mdb");
 inline const QString kAttendanceFile = QStringLiteral("Attendance.mdb");
 
+// The file of a copy of an office on a database server: pg_dump's custom format, in a
+// copy folder of its own ("Backups/Daily-20261213-074512/office.dump").
+inline const QString kServerDumpFile = QStringLiteral("office.dump");
+
 // A copy's folder name, read back.
 struct CopyName {
     QString name;
@@ -86,6 +90,33 @@ QString make(Kind kind, const QString& personnelDb, const QString& attendanceDb,
 // copy's folder (empty when none was due). False, with error set, when it failed.
 bool makeDailyIfDue(const QString& personnelDb, const QString& attendanceDb, const QString& backupsFolder,
                     QString* made, QString* error);
+
+// The copy of an office on a server, named and kept as the files' copies are: pg_dump -Fc
+// of the program's two schemas into kServerDumpFile. pg_dump must be on the PATH; the
+// password (kept for the run, or in the connection string) reaches it through its
+// environment's PGPASSWORD only. Returns the copy's folder, or empty text with error set;
+// a failed copy leaves nothing behind.
+QString makeServer(Kind kind, const QString& conninfo, const QString& backupsFolder, QString* error);
+// Makes the server office's daily copy when the folder holds none of today's date yet, as
+// makeDailyIfDue does for the files.
+bool makeServerDailyIfDue(const QString& conninfo, const QString& backupsFolder, QString* made,
+                          QString* error);
+// pg_dump's arguments for a copy of the office into target: no password among them.
+QStringList dumpArguments(const QString& conninfo, const QString& target);
+// The pg_dump file of a server office's copy.
+QString serverDumpOf(const CopyName& copy, const QString& backupsFolder);
+// The server office's copies in the Backups folder, newest first.
+QList<CopyName> serverCopies(const QString& backupsFolder);
+// A server copy's line in the restore list: "13/12/2026 07:45:12  Daily copy of the
+// office's database: office.dump, 12345 bytes".
+QString serverLineText(const CopyName& copy, qint64 bytes);
+// A word as a POSIX shell reads it back unchanged: as it is when it holds only plain
+// characters, else in single quotes.
+QString shellQuoted(const QString& word);
+// The command with which the server's administrator puts a copy in place of the office's
+// database: "pg_restore --clean --if-exists -d <connection> <copy>", each word
+// shell-quoted, the connection string without any password.
+QString restoreCommand(const QString& conninfo, const QString& dumpFile);
 
 // The repair's copies of the two live files among the names of the Backups folder's files.
 QList<CopyName> repairCopies(const QStringList& fileNames, const QString& personnelDb,

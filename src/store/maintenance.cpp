@@ -1,6 +1,7 @@
 #include "store/maintenance.h"
 
 #include "store/database.h"
+#include "store/postgresql/pgconnection.h"
 #include "store/safetycopies.h"
 #include "store/sqlite/sqlitehandle.h"
 
@@ -397,6 +398,47 @@ QList<EngineError> replaceCompactedCopy(const QString& source, const QString& ta
                                   .arg(source, target)}};
     QFile::remove(target);
     return compactDatabase(source, target);
+}
+
+QStringList missingOnServer(Connection& connection) {
+    QStringList missing;
+    for (const Schema::File set : {Schema::File::Personnel, Schema::File::Attendance}) {
+        const QString schema = Schema::serverSchema(set);
+        for (const Schema::TableDef& table : Schema::tableDefs(set)) {
+            Query q(connection, QStringLiteral("SELECT 1 FROM pg_catalog.pg_tables WHERE schemaname = ?1 AND "
+                                               "tablename = ?2"));
+            q.bind(1, schema);
+            q.bind(2, table.name);
+            if (!q.step()) missing << QStringLiteral("table %1.%2").arg(schema, table.name);
+        }
+        for (const Schema::IndexDef& index : Schema::indexDefs(set)) {
+            Query q(connection,
+                    QStringLiteral("SELECT 1 FROM pg_catalog.pg_indexes WHERE schemaname = ?1 AND "
+                                   "tablename = ?2 AND indexname = ?3"));
+            q.bind(1, schema);
+            q.bind(2, index.table);
+            q.bind(3, index.name);
+            if (!q.step())
+                missing << QStringLiteral("index %1 of %2.%3").arg(index.name, schema, index.table);
+        }
+    }
+    return missing;
+}
+
+void vacuumServer(Connection& connection) {
+    pg_conn* server = Pg::handleOf(connection);
+    if (!server) throw StoreError(QStringLiteral("The office's data is not on a database server."));
+    for (const Schema::File set : {Schema::File::Personnel, Schema::File::Attendance})
+        for (const Schema::TableDef& table : Schema::tableDefs(set)) {
+            // the names are the program's own, quoted as identifiers: nothing a user typed
+            const Pg::Result result = Pg::exec(
+                server, QStringLiteral("VACUUM (ANALYZE) %1").arg(Schema::serverTable(set, table.name)));
+            if (!Pg::ok(result.get()))
+                throw StoreError(
+                    QStringLiteral("The database server could not vacuum the table %1.\n\n%2")
+                        .arg(Schema::serverTable(set, table.name), Pg::errorMessage(server, result.get())),
+                    Pg::errorKind(server, result.get()));
+        }
 }
 
 } // namespace Maintenance

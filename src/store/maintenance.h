@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+class Connection;
+
 // Repair and compaction of a database file. Each returns the engine's errors of a failed
 // run, in order; an empty list means success.
 namespace Maintenance {
@@ -49,5 +51,18 @@ QList<EngineError> compactDatabase(const QString& source, const QString& target)
 // a new one from source. A target that is the source file itself is refused: deleting it
 // would destroy the live file.
 QList<EngineError> replaceCompactedCopy(const QString& source, const QString& target);
+
+// An office on a database server has no files of its own to repair or compact: the server
+// keeps its files sound and looks after their space. What the program does there:
+
+// The program's tables and named indexes that the server's database lacks, each as
+// "table personnel.Personnel" or "index ClockNo of attendance.Personnel"; none when every
+// one is there. Throws StoreError when the server cannot be asked.
+QStringList missingOnServer(Connection& connection);
+
+// Runs VACUUM (ANALYZE) on each of the program's tables of both schemas, and on nothing
+// else: no other table and no other database. Throws StoreError when the server refuses
+// one; the tables done before stay done.
+void vacuumServer(Connection& connection);
 
 } // namespace Maintenance

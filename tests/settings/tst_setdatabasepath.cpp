@@ -2,18 +2,22 @@
 #include "settings/setdatabasepath.h"
 #include "settings/settings.h"
 #include "setup.h"
+#include "store/postgresql/pghandle.h"
 #include "store/schema.h"
 #include "testsupport.h"
 #include "widgets/dialogs.h"
 #include "widgets/screenregistry.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using namespace TestSupport;
 
@@ -24,6 +28,56 @@ Screen* openFromMenu(PersonnelMenu& menu) {
     Screen* screen = ScreenRegistry::find("SetDatabasePath");
     // a window that does not become active is no window the test can use
     return screen && QTest::qWaitForWindowActive(screen) ? screen : nullptr;
+}
+
+// Types into a field as a user does, letters outside ASCII too (a keyboard of their own).
+void typeAny(QLineEdit* field, const QString& text) {
+    click(field);
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Delete);
+    for (const QChar c : text)
+        if (c.unicode() < 128)
+            QTest::keyClick(field, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+// What the server dialog showed when it opened, and whether it was still open after OK.
+struct ServerDialogSeen {
+    bool shown = false;
+    QString port, sslMode;
+    bool passwordField = true;
+    bool stayedOpen = false;
+};
+
+// Clicks "Server..." and fills in the dialog it opens as a user does, then clicks OK (and
+// Cancel when OK left it open). A picture of it is kept where STAVREL_SETTINGS_PNG names a
+// folder.
+ServerDialogSeen fillServerDialog(Screen* screen, const Settings::ServerAddress& address) {
+    ServerDialogSeen seen;
+    QTimer::singleShot(0, screen, [&seen, address] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        if (dialog->objectName() != "ServerConnection") return dialog->reject();
+        seen.shown = true;
+        seen.port = child<QLineEdit>(dialog, "txtPort")->text();
+        seen.sslMode = child<QComboBox>(dialog, "cboSslMode")->currentText();
+        seen.passwordField = false;
+        for (const QLineEdit* edit : dialog->findChildren<QLineEdit*>())
+            seen.passwordField |= edit->echoMode() != QLineEdit::Normal;
+        typeAny(child<QLineEdit>(dialog, "txtHost"), address.host);
+        typeAny(child<QLineEdit>(dialog, "txtPort"), address.port);
+        typeAny(child<QLineEdit>(dialog, "txtDatabase"), address.database);
+        typeAny(child<QLineEdit>(dialog, "txtUser"), address.user);
+        choose(child<QComboBox>(dialog, "cboSslMode"), address.sslMode);
+        if (const QString folder = qEnvironmentVariable("STAVREL_SETTINGS_PNG"); !folder.isEmpty())
+            dialog->grab().save(folder + "/ServerConnection.png");
+        click(child<QPushButton>(dialog, "cmdOK"));
+        seen.stayedOpen = dialog->isVisible();
+        if (seen.stayedOpen) click(child<QPushButton>(dialog, "cmdCancel"));
+    });
+    click(child<QPushButton>(screen, "cmdServer"));
+    return seen;
 }
 } // namespace
 
@@ -49,6 +103,13 @@ private slots:
     void pathsOfAnotherFolderAreOfferedTheOwnFiles_data();
     void pathsOfAnotherFolderAreOfferedTheOwnFiles();
     void theMainWindowOffersTheOwnFilesAtTheStart();
+    void serverUriOfAnAddress_data();
+    void serverUriOfAnAddress();
+    void addressThatNamesNoServer_data();
+    void addressThatNamesNoServer();
+    void serverDialogWritesTheUriIntoBothPathFiles();
+    void badPortIsRefusedAndNothingWritten_data();
+    void badPortIsRefusedAndNothingWritten();
 };
 
 void TstSetDatabasePath::cancelChangesNothing_data() {
@@ -352,6 +413,177 @@ void TstSetDatabasePath::theMainWindowOffersTheOwnFilesAtTheStart() {
     paths->close();
     QVERIFY(showActive(&menu));
     QVERIFY(Dialogs::records().isEmpty());
+}
+
+void TstSetDatabasePath::serverUriOfAnAddress_data() {
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("sslMode");
+    QTest::addColumn<QString>("uri");
+    QTest::newRow("plain") << "db.example.org"
+                           << "5432"
+                           << "office"
+                           << "clerk"
+                           << "prefer"
+                           << "postgresql://clerk@db.example.org:5432/office?sslmode=prefer";
+    QTest::newRow("spaces, @, / and :") << "db"
+                                        << " 6543 "
+                                        << "pay roll/2026:a"
+                                        << "ann smith@hr"
+                                        << "require"
+                                        << "postgresql://ann%20smith%40hr@db:6543/pay%20roll%2F2026%3Aa"
+                                           "?sslmode=require";
+    QTest::newRow("not ASCII") << "db"
+                               << "5432" << QString::fromUtf8("Büro") << QString::fromUtf8("Zoë")
+                               << "verify-full"
+                               << "postgresql://Zo%C3%AB@db:5432/B%C3%BCro?sslmode=verify-full";
+    QTest::newRow("IPv6") << "::1"
+                          << "5433"
+                          << "office"
+                          << "clerk"
+                          << "disable"
+                          << "postgresql://clerk@[::1]:5433/office?sslmode=disable";
+    QTest::newRow("IPv6, full") << "2001:db8::7"
+                                << "5432"
+                                << "office"
+                                << ""
+                                << "verify-ca"
+                                << "postgresql://[2001:db8::7]:5432/office?sslmode=verify-ca";
+    QTest::newRow("socket folder, no user") << "/var/run/postgresql"
+                                            << "5432"
+                                            << "office"
+                                            << ""
+                                            << "allow"
+                                            << "postgresql://%2Fvar%2Frun%2Fpostgresql:5432/office"
+                                               "?sslmode=allow";
+    QTest::newRow("quote and percent") << "db"
+                                       << "5432"
+                                       << "it's 100%"
+                                       << "o'neil"
+                                       << "prefer"
+                                       << "postgresql://o%27neil@db:5432/it%27s%20100%25?sslmode=prefer";
+}
+
+// The URI is read back by the client library itself as the very parts typed.
+void TstSetDatabasePath::serverUriOfAnAddress() {
+    QFETCH(QString, host);
+    QFETCH(QString, port);
+    QFETCH(QString, database);
+    QFETCH(QString, user);
+    QFETCH(QString, sslMode);
+    QFETCH(QString, uri);
+    const Settings::ServerAddress address{host, port, database, user, sslMode};
+    QCOMPARE(Settings::serverAddressProblem(address), QString());
+    QCOMPARE(Settings::serverUri(address), uri);
+    QString error;
+    QMap<QByteArray, QString> read;
+    for (const auto& [keyword, value] : Pg::connectionParameters(uri, &error))
+        read.insert(keyword, QString::fromUtf8(value));
+    QCOMPARE(error, QString());
+    QCOMPARE(read.value("host"), host);
+    QCOMPARE(read.value("port"), port.trimmed());
+    QCOMPARE(read.value("dbname"), database);
+    QCOMPARE(read.value("user"), user);
+    QCOMPARE(read.value("sslmode"), sslMode);
+    QVERIFY(!read.contains("password"));
+}
+
+void TstSetDatabasePath::addressThatNamesNoServer_data() {
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("database");
+    QTest::newRow("port not a number") << "db"
+                                       << "54a2"
+                                       << "office";
+    QTest::newRow("port 0") << "db"
+                            << "0"
+                            << "office";
+    QTest::newRow("port too high") << "db"
+                                   << "65536"
+                                   << "office";
+    QTest::newRow("port negative") << "db"
+                                   << "-1"
+                                   << "office";
+    QTest::newRow("no port") << "db"
+                             << ""
+                             << "office";
+    QTest::newRow("no host") << " "
+                             << "5432"
+                             << "office";
+    QTest::newRow("no database") << "db"
+                                 << "5432"
+                                 << "";
+}
+
+void TstSetDatabasePath::addressThatNamesNoServer() {
+    QFETCH(QString, host);
+    QFETCH(QString, port);
+    QFETCH(QString, database);
+    QVERIFY(!Settings::serverAddressProblem({host, port, database, "clerk", "prefer"}).isEmpty());
+}
+
+void TstSetDatabasePath::serverDialogWritesTheUriIntoBothPathFiles() {
+    TestInstall install;
+    PersonnelMenu menu(install.dir());
+    QVERIFY(showActive(&menu));
+    Screen* screen = openFromMenu(menu);
+    QVERIFY(screen);
+    // the screen keeps its captions; the new button stands after them
+    QCOMPARE(child<QPushButton>(screen, "cmdAttendance")->text(), QStringLiteral("Change"));
+    QCOMPARE(child<QPushButton>(screen, "cmdServer")->text(), QString::fromUtf8("Server…"));
+    const ServerDialogSeen seen = fillServerDialog(
+        screen, {"db.example.org", "6543", QString::fromUtf8("Büro 1"), "ann@hr", "require"});
+    QVERIFY(seen.shown);
+    QCOMPARE(seen.port, QStringLiteral("5432"));
+    QCOMPARE(seen.sslMode, QStringLiteral("prefer"));
+    QVERIFY(!seen.passwordField);
+    QVERIFY(!seen.stayedOpen);
+    QCOMPARE(prompts(), QStringList());
+    const QByteArray line = "postgresql://ann%40hr@db.example.org:6543/B%C3%BCro%201?sslmode=require\r\n";
+    QCOMPARE(fileBytes(install.path("PersonnelPos.ini")), line);
+    QCOMPARE(fileBytes(install.path("AttendancePos.ini")), line);
+    // the screen shows the server where it showed the paths, now and at its next activation
+    for (int pass = 0; pass < 2; ++pass) {
+        QCOMPARE(child<QLabel>(screen, "lblAttendancePath")->text(), QString::fromLatin1(line.trimmed()));
+        QCOMPARE(child<QLabel>(screen, "lblPersonnelPath")->text(), QString::fromLatin1(line.trimmed()));
+        QVERIFY(activate(&menu));
+        QVERIFY(activate(screen));
+    }
+    if (const QString folder = qEnvironmentVariable("STAVREL_SETTINGS_PNG"); !folder.isEmpty())
+        screen->grab().save(folder + "/SetDatabasePath-server.png");
+    // the dialog opens on the server named
+    const ServerDialogSeen again = fillServerDialog(screen, {"db2", "5432", "office", "", "disable"});
+    QCOMPARE(again.port, QStringLiteral("6543"));
+    QCOMPARE(again.sslMode, QStringLiteral("require"));
+    QCOMPARE(fileBytes(install.path("AttendancePos.ini")),
+             "postgresql://db2:5432/office?sslmode=disable\r\n");
+}
+
+void TstSetDatabasePath::badPortIsRefusedAndNothingWritten_data() {
+    QTest::addColumn<QString>("port");
+    QTest::newRow("letters") << "54x2";
+    QTest::newRow("too high") << "70000";
+}
+
+void TstSetDatabasePath::badPortIsRefusedAndNothingWritten() {
+    QFETCH(QString, port);
+    TestInstall install;
+    const QByteArray personnel = fileBytes(install.path("PersonnelPos.ini"));
+    const QByteArray attendance = fileBytes(install.path("AttendancePos.ini"));
+    Screen* screen = ScreenRegistry::show("SetDatabasePath", install.dir());
+    QVERIFY(showActive(screen));
+    Dialogs::queueAnswer(MsgAnswer::Ok);
+    const ServerDialogSeen seen = fillServerDialog(screen, {"db", port, "office", "clerk", "prefer"});
+    QVERIFY(seen.stayedOpen);
+    QCOMPARE(prompts(),
+             QStringList({QStringLiteral("Error|The port \"%1\" is no port number: give a number from "
+                                         "1 to 65535 (the server's usual port is 5432).")
+                              .arg(port)}));
+    QCOMPARE(fileBytes(install.path("PersonnelPos.ini")), personnel);
+    QCOMPARE(fileBytes(install.path("AttendancePos.ini")), attendance);
+    QCOMPARE(child<QLabel>(screen, "lblPersonnelPath")->text(), install.personnelDb());
 }
 
 QTEST_MAIN(TstSetDatabasePath)

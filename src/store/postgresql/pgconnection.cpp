@@ -1,6 +1,7 @@
 #include "store/postgresql/pgconnection.h"
 
 #include "store/handlertransaction.h"
+#include "store/serverpassword.h"
 
 #include <libpq-fe.h>
 
@@ -158,7 +159,7 @@ std::shared_ptr<Connection> PgConnection::open(const QString& conninfo) {
         Pg::displayText(conninfo).isEmpty() ? QStringLiteral("?") : Pg::displayText(conninfo);
     QString error;
     StoreError::Kind kind = StoreError::Kind::Other;
-    Pg::Conn conn = Pg::connect(conninfo, &error, &kind);
+    Pg::Conn conn = ServerPassword::connect(conninfo, &error, &kind);
     if (!conn)
         throw StoreError(
             QStringLiteral("The database server named in the settings (%1) could not be reached, or "
