@@ -111,10 +111,6 @@ void PersonnelMenu::activate() {
 // The first start of a day copies both database files into the Backups folder. A copy that
 // cannot be made is said once; the program works on without it.
 void PersonnelMenu::makeDailyCopy() {
-    // an office on a server has no files here to copy
-    if (Store::source(installDir(), Schema::File::Personnel).onServer() ||
-        Store::source(installDir(), Schema::File::Attendance).onServer())
-        return;
     QString made, error;
     if (!DailyCopies::makeDailyIfDue(Settings::databasePath(installDir(), Settings::kPersonnelPos),
                                      Settings::databasePath(installDir(), Settings::kAttendancePos),

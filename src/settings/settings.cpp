@@ -182,8 +182,6 @@ const QString* databaseOf(const QString& posFile) {
 QStringList strayDatabasePaths(const QString& installDir) {
     QStringList stray;
     for (const QString& posFile : {kPersonnelPos, kAttendancePos}) {
-        // a path file that names a server names no file that could be missing
-        if (DataSource::namesServer(readFirstLine(installDir, posFile))) continue;
         const QString named = databasePath(installDir, posFile);
         if (DataSource::namesServer(named)) continue;
         const QString own = path(installDir, *databaseOf(posFile));

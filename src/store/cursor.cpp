@@ -219,8 +219,9 @@ void Cursor::openAll(const QList<Cursor*>& cursors, const DataSource& source) {
     for (Cursor* cursor : cursors) {
         cursor->setSource(source);
         try {
-            // a file found busy is not waited for again by the screen's other cursors
-            if (first && first->isBusy())
+            // data found busy is not waited for again by the screen's other cursors, nor a
+            // server that could not be reached tried again
+            if (first && (first->isBusy() || first->kind() == StoreError::Kind::ConnectionLost))
                 cursor->close();
             else
                 cursor->refresh();

@@ -125,8 +125,12 @@ bool Store::inUse(const QString& path) {
 void Store::setBusyTimeout(int milliseconds) {
     state().busyTimeout = milliseconds;
     for (const auto& weak : std::as_const(state().connections))
-        if (const auto files = std::dynamic_pointer_cast<SqliteConnection>(weak.lock()))
-            files->setBusyTimeout(milliseconds);
+        if (const auto connection = weak.lock()) {
+            if (const auto files = std::dynamic_pointer_cast<SqliteConnection>(connection))
+                files->setBusyTimeout(milliseconds);
+            else if (const auto server = std::dynamic_pointer_cast<PgConnection>(connection))
+                server->setLockTimeout(milliseconds);
+        }
 }
 
 int Store::busyTimeout() {

@@ -1,10 +1,9 @@
 #include "store/datasource.h"
 
 #include "settings/settings.h"
+#include "store/serverpassword.h"
 
 #include <QRegularExpression>
-#include <QUrl>
-#include <QUrlQuery>
 
 DataSource DataSource::file(Schema::File set, const QString& path) {
     DataSource source;
@@ -45,18 +44,5 @@ DataSource DataSource::of(const QString& installDir, Schema::File set) {
 }
 
 QString DataSource::shown() const {
-    if (!m_server) return m_location;
-    if (m_location.contains(QLatin1String("://"))) {
-        QUrl url(m_location);
-        url.setPassword(QString());
-        QUrlQuery query(url);
-        query.removeAllQueryItems(QStringLiteral("password"));
-        url.setQuery(query);
-        return url.toString();
-    }
-    static const QRegularExpression password(
-        QStringLiteral("\\bpassword\\s*=\\s*('([^'\\\\]|\\\\.)*'|\\S*)"));
-    QString text = m_location;
-    text.remove(password);
-    return text.simplified();
+    return m_server ? ServerPassword::withoutPassword(m_location) : m_location;
 }

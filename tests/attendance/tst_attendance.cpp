@@ -2,6 +2,7 @@
 #include "attendance/monthlines.h"
 #include "settings/settings.h"
 #include "store/database.h"
+#include "store/postgresql/pgconnection.h"
 #include "store/sqlite/sqliteconnection.h"
 #include "store/sqlite/sqlitehandle.h"
 #include "testsupport.h"
@@ -204,6 +205,8 @@ private slots:
     void removalCancelled();
     void hoursAndComments();
     void rangeIsStoredWholeOrNotAtAll();
+    void serverGoneMidActionStoresNothingAndConnectsAgain();
+    void anotherClerkWritingIsWaitedForThenTold();
     void anotherCopyStoresADayMeanwhile();
     void anotherCopysEntitlementIsKept();
     void exportReadsOneState();
@@ -957,6 +960,82 @@ void TstAttendance::hoursAndComments() {
     click(o.get<QPushButton>("cmdAmmendRecord"));
     QCOMPARE(o.days(), QStringList{"09/09|S|7.5|" + joined});
     QCOMPARE(prompts().size(), 1);
+}
+
+namespace {
+// Books holiday on 2 and 3 January, as a user does on the screen.
+void bookTwoDays(Office& o) {
+    type(o.box("txtDateFrom"), "2/1");
+    type(o.box("txtDateTo"), "3/1");
+    choose(o.get<QComboBox>("lstCodes"), "H Holiday");
+    type(o.box("txtHoursLeave"), "8");
+    leave(o.box("txtHoursLeave"));
+    click(o.get<QPushButton>("cmdAmmendRecord"));
+}
+} // namespace
+
+// The server drops the program's connection (a restart, a network gone) between two
+// actions: the next action stores nothing and says so, the one after connects again and
+// shows the office afresh, and then the booking is stored.
+void TstAttendance::serverGoneMidActionStoresNothingAndConnectsAgain() {
+    if (!serverEngine()) QSKIP("an office on a server only");
+    Office o;
+    o.standard();
+    o.profile("07");
+    o.entitlement(200);
+    QVERIFY(o.open());
+    exec(o.att(), "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                  "WHERE datname = current_database() AND pid <> pg_backend_pid()");
+    Dialogs::queueAnswer(MsgAnswer::Ok); // the action that finds the connection gone
+    Dialogs::queueAnswer(MsgAnswer::Ok); // the next one, which connects again
+    bookTwoDays(o);
+    QCOMPARE(prompts().size(), 2);
+    QVERIFY2(prompts().first().startsWith("Error|The connection to the database server") &&
+                 prompts().first().contains("was lost: nothing of the last action was stored"),
+             qPrintable(prompts().first()));
+    QCOMPARE(prompts().last(), QStringLiteral("Stavrel|The connection to the database server was lost and is made "
+                                              "again: the screen shows the office's data afresh."));
+    QVERIFY(o.days().isEmpty());
+    QCOMPARE(o.storedEntitlement(), QVariant(200.0));
+
+    Dialogs::clearRecords();
+    bookTwoDays(o);
+    QCOMPARE(prompts(), QStringList());
+    QCOMPARE(o.days(), (QStringList{"01/02|H|8|-", "01/03|H|8|-"}));
+}
+
+// Another clerk's handler that writes holds the office for its transaction: a booking
+// meanwhile waits for it as long as a locked file is waited for, then is told and stores
+// nothing; once the other clerk is done it is stored.
+void TstAttendance::anotherClerkWritingIsWaitedForThenTold() {
+    if (!serverEngine()) QSKIP("an office on a server only");
+    Office o;
+    o.standard();
+    o.profile("07");
+    o.entitlement(200);
+    QVERIFY(o.open());
+    const QString conninfo = o.install.attendanceSource().location();
+    QString error;
+    const Pg::Conn other = Pg::connect(conninfo, &error);
+    QVERIFY2(other, qPrintable(error));
+    QVERIFY(Pg::ok(Pg::exec(other.get(), QStringLiteral("BEGIN")).get()));
+    QVERIFY(Pg::ok(Pg::exec(other.get(), QStringLiteral("SELECT pg_advisory_xact_lock($1)"),
+                            {QString::number(PgConnection::kWriteLock)})
+                       .get()));
+    Store::setBusyTimeout(200);
+    Dialogs::queueAnswer(MsgAnswer::Ok);
+    bookTwoDays(o);
+    Store::setBusyTimeout(5000);
+    QVERIFY2(prompts().size() == 1 &&
+                 prompts().first().startsWith("Error|The office's database on the server") &&
+                 prompts().first().contains("is in use by another clerk"),
+             qPrintable(prompts().join('\n')));
+    QVERIFY(o.days().isEmpty());
+    QVERIFY(Pg::ok(Pg::exec(other.get(), QStringLiteral("COMMIT")).get()));
+    Dialogs::clearRecords();
+    bookTwoDays(o);
+    QCOMPARE(prompts(), QStringList());
+    QCOMPARE(o.days(), (QStringList{"01/02|H|8|-", "01/03|H|8|-"}));
 }
 
 void TstAttendance::rangeIsStoredWholeOrNotAtAll() {

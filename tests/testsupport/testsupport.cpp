@@ -45,6 +45,11 @@ std::map<QString, Pg::Conn>& serverConnections() {
 pg_conn* serverConnection(const QString& conninfo) {
     auto& connections = serverConnections();
     auto it = connections.find(conninfo);
+    // one the server ended (a test that cuts the program's connections) is made again
+    if (it != connections.end() && PQstatus(it->second.get()) == CONNECTION_BAD) {
+        connections.erase(it);
+        it = connections.end();
+    }
     if (it == connections.end()) {
         QString error;
         Pg::Conn conn = Pg::connect(conninfo, &error);

@@ -9,10 +9,6 @@
 
 namespace {
 
-// The one lock of an office's database that a writing handler holds until its transaction
-// ends (a number of the server's advisory locks, which count per database).
-constexpr qint64 kWriteLock = 0x53544156524C;
-
 // Type numbers of the server's numeric types, as its catalogue fixes them.
 constexpr Oid kInt8 = 20, kInt2 = 21, kInt4 = 23, kFloat4 = 700, kFloat8 = 701, kNumeric = 1700;
 
@@ -170,7 +166,7 @@ std::shared_ptr<Connection> PgConnection::open(const QString& conninfo) {
     connection->m_conninfo = conninfo;
     connection->m_conn = std::move(conn);
     // a lock another clerk holds is waited for as long as a locked file is
-    connection->execute(QStringLiteral("SET lock_timeout = %1").arg(Store::busyTimeout()));
+    connection->setLockTimeout(Store::busyTimeout());
     Pg::Result setUp =
         connection->run({}, QStringLiteral("SELECT count(*) FROM pg_namespace WHERE nspname IN ($1, $2)"),
                         {Schema::serverSchema(Schema::File::Personnel).toUtf8(),
@@ -183,6 +179,10 @@ std::shared_ptr<Connection> PgConnection::open(const QString& conninfo) {
                            "connection string to set it up.")
                 .arg(shown));
     return connection;
+}
+
+void PgConnection::setLockTimeout(int milliseconds) {
+    if (!lost()) execute(QStringLiteral("SET lock_timeout = %1").arg(milliseconds));
 }
 
 bool PgConnection::lost() const {

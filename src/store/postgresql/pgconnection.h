@@ -17,6 +17,12 @@ public:
     // and none is given.
     static std::shared_ptr<Connection> open(const QString& conninfo);
 
+    // The server's advisory lock of the office that a writing handler holds until its
+    // transaction ends, as a writer of the files holds the file's write lock.
+    static constexpr qint64 kWriteLock = 0x53544156524C;
+    // How long a handler waits for a lock another clerk holds before it is told.
+    void setLockTimeout(int milliseconds);
+
     QString schemaOf(Schema::File set) const override;
     bool joined() const override { return true; }
     QString notOfThisSystem(const QString& schema, const QString& lack) const override;
