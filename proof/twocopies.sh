@@ -4,13 +4,29 @@
 # one amends another employee-year, one exports again and again. Afterwards no copy has
 # seen an error, every amendment reported stored is there in whole or was overwritten
 # whole by the other copy's later one, and every export is a whole file.
+# ENGINE=postgresql runs the same with the office moved to a throwaway PostgreSQL server
+# (scripts/with-postgres.sh): the copies are then clients of one server database.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${ROUNDS:-100}
+engine=${ENGINE:-files}
+if [ "$engine" = postgresql ] && [ -z "${STAVREL_TEST_PG:-}" ]; then
+  exec bash scripts/with-postgres.sh bash "$0" "$@"
+fi
 source proof/prepare.sh
 "$setup" "$work/office" --demo > /dev/null
-mapfile -t clocks < <(sqlite3 "$work/office/Attendance.mdb" "SELECT ClockNo FROM Personnel LIMIT 2")
-year=$(sqlite3 "$work/office/Attendance.mdb" "SELECT YearID FROM Years LIMIT 1")
+if [ "$engine" = postgresql ]; then
+  psql "$STAVREL_TEST_PG" -q -c "CREATE DATABASE stavrel_twocopies"
+  server="$STAVREL_TEST_PG dbname=stavrel_twocopies"
+  "$setup" --move-to-server "$server" "$work/office" --switch > /dev/null
+  # the office's tables as the server names them
+  query() { psql "$server" -At -c "$(sed -e 's/\<Personnel\>/attendance."Personnel"/; s/\<Attendance\>/attendance."Attendance"/;
+    s/\<Years\>/attendance."Years"/; s/\<\(ClockNo\|YearID\|LeaveCode\|Time\|ClockNoYear\|AttendanceID\)\>/"\1"/g' <<< "$1")"; }
+else
+  query() { sqlite3 "$work/office/Attendance.mdb" "$1"; }
+fi
+mapfile -t clocks < <(query "SELECT ClockNo FROM Personnel ORDER BY ClockNo LIMIT 2")
+year=$(query "SELECT YearID FROM Years ORDER BY YearID LIMIT 1")
 # each copy keeps its own settings files, so that each shows its own employee-year
 for copy in a b c d; do
   mkdir -p "$work/$copy"
@@ -38,9 +54,11 @@ done
 for copy in a b c; do
   [ "$(wc -l < "$work/$copy.out")" -eq "$rounds" ] || fail "copy $copy stored $(wc -l < "$work/$copy.out") of $rounds rounds"
 done
-db=$work/office/Attendance.mdb
 # one code and one number of hours over every stored day of an employee-year
-days() { sqlite3 "$db" "SELECT DISTINCT LeaveCode || ' ' || Time FROM Attendance WHERE ClockNoYear = '$1/$year' AND AttendanceID NOT LIKE '%/00/00'"; }
+# (one decimal, as the files' engine writes a stored number)
+hours="Time"
+[ "$engine" = postgresql ] && hours="to_char(Time, 'FM999990.0')"
+days() { query "SELECT DISTINCT LeaveCode || ' ' || $hours FROM Attendance WHERE ClockNoYear = '$1/$year' AND AttendanceID NOT LIKE '%/00/00'"; }
 last() { tail -n 1 "$work/$1.out" | awk '{ printf "%s %.1f\n", $2, $3 }'; }
 [ "$(days "${clocks[1]}")" = "$(last c)" ] || fail "the other employee-year does not hold copy c's last amendment: $(days "${clocks[1]}")"
 same=$(days "${clocks[0]}")
@@ -51,4 +69,4 @@ for ((r = 1; r <= rounds; r++)); do
   [ -f "$f" ] && [ "$(tail -c 2 "$f" | od -An -c | tr -d ' ')" = '\r\n' ] || fail "export $r is not a whole file"
   awk -F'\t' 'NF != 12 { exit 1 }' "$f" || fail "export $r has a line with other columns"
 done
-echo "two copies: $rounds rounds each of 3 amending copies and $rounds exports: no error, no lost or mixed write"
+echo "two copies ($engine): $rounds rounds each of 3 amending copies and $rounds exports: no error, no lost or mixed write"

@@ -53,7 +53,8 @@ Connection::~Connection() = default;
 Statement* Connection::statement(const QString& sql, std::unique_ptr<Statement>* owned) {
     const auto cached = m_statements.find(sql);
     if (cached != m_statements.end() && !cached->second->busy()) return cached->second.get();
-    std::unique_ptr<Statement> fresh = prepare(sql);
+    const bool kept = cached == m_statements.end();
+    std::unique_ptr<Statement> fresh = prepare(sql, kept);
     Statement* stmt = fresh.get();
     if (cached != m_statements.end())
         *owned = std::move(fresh); // the cached one is in use further up the stack

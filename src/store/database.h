@@ -125,7 +125,9 @@ public:
 
 protected:
     explicit Connection(Dialect dialect) : m_dialect(std::move(dialect)) {}
-    virtual std::unique_ptr<Statement> prepare(const QString& sql) = 0;
+    // kept tells whether the connection keeps the statement for later queries of the same
+    // SQL, or it is one query's own.
+    virtual std::unique_ptr<Statement> prepare(const QString& sql, bool kept) = 0;
     virtual QList<ColumnInfo> readColumns(const QString& table, const QString& schema) = 0;
     virtual QString readIndexColumn(const QString& index, const QString& table, const QString& schema) = 0;
     // Lets go of every kept statement (before the engine's connection closes).

@@ -257,9 +257,11 @@ Pg::Result PgConnection::prepareOnServer(const QByteArray& name, const QString& 
     return result;
 }
 
-std::unique_ptr<Statement> PgConnection::prepare(const QString& sql) {
-    // named when the connection keeps it; a caller's own (the kept one is busy) runs unnamed
-    return std::make_unique<PgStatement>(*this, Pg::serverMarks(sql), nextStatementName());
+std::unique_ptr<Statement> PgConnection::prepare(const QString& sql, bool kept) {
+    // prepared on the server by name when the connection keeps it; a query's own (the
+    // kept one is busy further up the stack) runs unnamed and leaves nothing behind there
+    return std::make_unique<PgStatement>(*this, Pg::serverMarks(sql),
+                                         kept ? nextStatementName() : QByteArray());
 }
 
 void PgConnection::execute(const QString& sql) {

@@ -56,7 +56,7 @@ public:
     Pg::Result prepareOnServer(const QByteArray& name, const QString& sql);
 
 protected:
-    std::unique_ptr<Statement> prepare(const QString& sql) override;
+    std::unique_ptr<Statement> prepare(const QString& sql, bool kept) override;
     QList<ColumnInfo> readColumns(const QString& table, const QString& schema) override;
     QString readIndexColumn(const QString& index, const QString& table, const QString& schema) override;
 

@@ -150,7 +150,7 @@ void SqliteConnection::fail(const QString& what, int code) const {
     throw StoreError(plain + QStringLiteral("\n\n") + engine, kind);
 }
 
-std::unique_ptr<Statement> SqliteConnection::prepare(const QString& sql) {
+std::unique_ptr<Statement> SqliteConnection::prepare(const QString& sql, bool) {
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt* fresh = nullptr;
     const int rc = sqlite3_prepare_v2(m_db.get(), utf8.constData(), int(utf8.size()), &fresh, nullptr);

@@ -46,7 +46,7 @@ public:
     [[noreturn]] void fail(const QString& what, int code) const;
 
 protected:
-    std::unique_ptr<Statement> prepare(const QString& sql) override;
+    std::unique_ptr<Statement> prepare(const QString& sql, bool kept) override;
     QList<ColumnInfo> readColumns(const QString& table, const QString& schema) override;
     QString readIndexColumn(const QString& index, const QString& table, const QString& schema) override;
 
