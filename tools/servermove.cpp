@@ -685,10 +685,29 @@ bool copyFromServer(const QString& conninfo, const QString& folder, bool pointFo
     run(conn.get(), QStringLiteral("COMMIT"), &error);
     report->append(QStringLiteral("copied the office of %1 into %2 and %3 and compared every record: %4")
                        .arg(shown, targets[0], targets[1], countsText(tables, copied)));
+    // a new folder gets the rest of an installation, its path files naming the two files
+    QStringList laidOut;
+    const bool whole = layOut(folder, false, &laidOut);
+    QStringList lacked;
+    for (const QString& line : std::as_const(laidOut))
+        if (line.startsWith(QLatin1String("made ")))
+            lacked << QFileInfo(line.mid(5)).fileName();
+        else if (!line.startsWith(QLatin1String("kept ")))
+            report->append(line);
+    if (!lacked.isEmpty())
+        report->append(QStringLiteral("made the files the installation folder lacked: %1")
+                           .arg(lacked.join(QStringLiteral(", "))));
+    if (!whole) return false;
+    auto names = [&](Schema::File set, const QString& target) {
+        return QFileInfo(DataSource::of(folder, set).path()).absoluteFilePath() ==
+               QFileInfo(target).absoluteFilePath();
+    };
+    if (names(Schema::File::Personnel, targets[0]) && names(Schema::File::Attendance, targets[1]))
+        return true;
     if (!pointFolder) {
         report->append(
-            QStringLiteral("the folder's %1 and %2 are as they were: to use the files, write their names "
-                           "(%3, %4) into them (or copy with --switch, which does)")
+            QStringLiteral("the folder's %1 and %2 name another place still: to use the files, write their "
+                           "names (%3, %4) into them (or copy with --switch, which does)")
                 .arg(Settings::kPersonnelPos, Settings::kAttendancePos, Settings::kPersonnelDb,
                      Settings::kAttendanceDb));
         return true;

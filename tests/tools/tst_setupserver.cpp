@@ -313,12 +313,19 @@ void TstSetupServer::officeMovedToServerAndBackIsTheSame() {
     serverExec(db.conninfo(), "INSERT INTO attendance.\"Departments\" (\"DeptID\") VALUES ('NEW')");
     serverExec(db.conninfo(), "DELETE FROM attendance.\"Departments\" WHERE \"DeptID\" = 'NEW'");
 
+    // copied back into a folder whose path files name the server, as the office's do now
     const QString back = temp.filePath("back");
+    QVERIFY(QDir().mkpath(back));
+    for (const QString& name : QStringList{"PersonnelPos.ini", "AttendancePos.ini"})
+        QVERIFY(QFile::copy(office + '/' + name, back + '/' + name));
     const Run copied = setup({"--copy-from-server", clerk, back, "--switch"}, kPassword);
     QCOMPARE(copied.err, QString());
     QCOMPARE(copied.out, "copied the office of " + shown + " into " + back + "/Personnel.mdb and " + back +
                              "/Attendance.mdb and compared every record: " + movedCounts(attendanceDb) +
-                             "\nPersonnelPos.ini and AttendancePos.ini of " + back + " name the files now\n");
+                             "\nmade the files the installation folder lacked: CurrentEmployee.ini, "
+                             "ThisDepartment.ini, ThisYear.ini, StandardComments.ini, HelpModuleItem.ini, "
+                             "CorvathHelp.txt\nPersonnelPos.ini and AttendancePos.ini of " +
+                             back + " name the files now\n");
     QCOMPARE(copied.exitCode, 0);
     QCOMPARE(fileRecords(back + "/Personnel.mdb", back + "/Attendance.mdb"),
              fileRecords(personnelDb, attendanceDb));
@@ -327,7 +334,7 @@ void TstSetupServer::officeMovedToServerAndBackIsTheSame() {
     QCOMPARE(dump(back + "/Attendance.mdb"), dump(attendanceDb));
     QCOMPARE(fileBytes(back + "/PersonnelPos.ini"), QByteArray("Personnel.mdb\r\n"));
     QCOMPARE(fileBytes(back + "/AttendancePos.ini"), QByteArray("Attendance.mdb\r\n"));
-    QVERIFY(QDir(back).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size() == 4);
+    QCOMPARE(QDir(back).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 10);
 
     // the copy never overwrites a file
     const QByteArray copiedBytes = fileBytes(back + "/Attendance.mdb");
