@@ -331,10 +331,13 @@ bool layOutServer(const QString& conninfo, QStringList* report) {
     case ServerOffice::None:
         break;
     }
-    const Pg::Result commit =
-        makeServerOffice(conn.get(), &error) ? Pg::exec(conn.get(), QStringLiteral("COMMIT")) : Pg::Result();
-    if (commit && !Pg::ok(commit.get())) error = Pg::errorMessage(conn.get(), commit.get());
-    if (!commit || !Pg::ok(commit.get())) {
+    bool made = makeServerOffice(conn.get(), &error);
+    if (made) {
+        const Pg::Result commit = Pg::exec(conn.get(), QStringLiteral("COMMIT"));
+        made = Pg::ok(commit.get());
+        if (!made) error = Pg::errorMessage(conn.get(), commit.get());
+    }
+    if (!made) {
         report->append(QStringLiteral("could not make the office in %1: %2").arg(shown, error));
         return false;
     }
