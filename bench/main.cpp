@@ -1,10 +1,15 @@
 // stavrel-bench: times the real screens offscreen on a generated installation folder,
 // each operation against its floor, the same work done with the plain database engine.
 //
-//   stavrel-bench [--scale office|large|both] [--runs N]
+//   stavrel-bench [--scale office|large|both] [--runs N] [--engine file|postgresql]
+//                 [--server CONNINFO]
 //
 // For each operation it prints the median time of the program, of the floor and their
 // ratio, and at the end one line per operation, "NAME ratio=R", for the largest scale.
+// With --engine postgresql the generated office is moved into a fresh database of the
+// server that --server or STAVREL_TEST_PG names (the benchmark starts no server), the
+// folder's path files name that database, and the floor is the same work done with plain
+// libpq on the same server; each line also gives the program's round trips per operation.
 
 #include "app/screens.h"
 #include "attendance/attendance.h"
@@ -16,6 +21,8 @@
 #include "openscreen.h"
 #include "settings/settings.h"
 #include "setup.h"
+#include "store/database.h"
+#include "store/postgresql/pgconnection.h"
 #include "store/sqlite/sqlitehandle.h"
 #include "widgets/cellfont.h"
 #include "widgets/dialogs.h"
@@ -30,12 +37,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -100,12 +110,106 @@ int stepAll(sqlite3_stmt* stmt) {
     return rows;
 }
 
+// The floor's own connection to the server, with plain libpq: each statement prepared once
+// and run with its parameters, every value of every row read as a screen would show it.
+struct PgFloor {
+    Pg::Conn conn;
+    int statements = 0;
+    explicit PgFloor(const QString& conninfo) {
+        QString error;
+        conn = Pg::connect(conninfo, &error);
+        if (!conn) std::fprintf(stderr, "floor: %s\n", qPrintable(error));
+    }
+    QByteArray prepare(const char* sql) {
+        const QByteArray name = "floor_" + QByteArray::number(++statements);
+        const Pg::Result result(PQprepare(conn.get(), name.constData(), sql, 0, nullptr));
+        if (!Pg::ok(result.get())) std::fprintf(stderr, "floor: %s\n", PQerrorMessage(conn.get()));
+        return name;
+    }
+    int run(const QByteArray& statement, const QStringList& params = {}) {
+        return readAll(query(statement, params).get());
+    }
+    Pg::Result query(const QByteArray& statement, const QStringList& params = {}) {
+        QByteArrayList bytes;
+        std::vector<const char*> values;
+        for (const QString& param : params)
+            bytes << param.toUtf8();
+        for (const QByteArray& value : std::as_const(bytes))
+            values.push_back(value.constData());
+        return Pg::Result(PQexecPrepared(conn.get(), statement.constData(), int(values.size()), values.data(),
+                                         nullptr, nullptr, 0));
+    }
+    static int readAll(const pg_result* result) {
+        const int rows = PQntuples(result);
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < PQnfields(result); ++c)
+                PQgetvalue(result, r, c);
+        return rows;
+    }
+    void exec(const char* sql) { Pg::Result(PQexec(conn.get(), sql)); }
+};
+
+// The server the benchmark uses instead of files: a fresh database of its own, made before
+// an office is moved there and dropped when the office is done with.
+struct BenchServer {
+    QString server;   // the connection string given, to a database that holds the new one
+    QString name;     // the new database's name
+    QString conninfo; // the connection string to the new database
+    bool make(const QString& scale) {
+        name = QStringLiteral("stavrel_bench_%1_%2").arg(scale).arg(::getpid());
+        conninfo = server + QStringLiteral(" dbname=") + name;
+        return run(QStringLiteral("CREATE DATABASE %1").arg(Schema::quoted(name)));
+    }
+    void drop() { run(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(Schema::quoted(name))); }
+    bool run(const QString& sql) const {
+        QString error;
+        const Pg::Conn conn = Pg::connect(server, &error);
+        if (conn) {
+            const Pg::Result result = Pg::exec(conn.get(), sql);
+            if (Pg::ok(result.get())) return true;
+            error = Pg::errorMessage(conn.get(), result.get());
+        }
+        std::fprintf(stderr, "the server: %s\n", qPrintable(error));
+        return false;
+    }
+};
+
+// The round trips the store's server connection of the folder has made so far.
+qint64 roundTrips(const QString& folder) {
+    const std::shared_ptr<Connection> connection = Store::connection(
+        Store::source(folder, Schema::File::Personnel), Store::source(folder, Schema::File::Attendance));
+    const auto* server = dynamic_cast<const PgConnection*>(connection.get());
+    return server ? server->roundTrips() : 0;
+}
+
 struct Result {
     QString name;
     double program = 0, floor = 0;
+    double roundTrips = -1; // the program's per operation, on a server
+    int errors = 0;         // "Error" boxes the program showed meanwhile: its time is no time
 };
 
-QList<Result> measure(const BenchData::Size& size, int runs) {
+// The "Error" boxes the screens have shown so far.
+int errorsShown = 0;
+
+// The floor's statements on a server that several operations share.
+const char kServerEntriesOf[] = "SELECT * FROM attendance.\"Attendance\" WHERE \"ClockNoYear\" = $1";
+const char kServerProfile[] = "SELECT * FROM attendance.\"Years\" WHERE \"YearID\" = $1";
+const char kServerRange[] =
+    "SELECT * FROM attendance.\"Attendance\" WHERE \"AttendanceID\" >= $1 AND \"AttendanceID\" < $2";
+const char kServerDepartments[] = "SELECT \"DeptID\" FROM attendance.\"Departments\"";
+const char kServerMirror[] =
+    "SELECT \"ClockNo\", \"Surname\", \"FirstNames\", \"Department\" FROM attendance.\"Personnel\"";
+const char kServerExport[] =
+    "SELECT a.\"ClockNoYear\", a.\"AttendanceID\", p.\"FirstNames\", p.\"Surname\", p.\"Department\", "
+    "a.\"Comments\", a.\"LeaveCode\", a.\"Year\", a.\"Time\", c.\"Description\" FROM "
+    "attendance.\"Attendance\" a "
+    "LEFT JOIN personnel.\"Personnel\" p ON p.\"ClockNo\" = substr(a.\"ClockNoYear\", 1, "
+    "strpos(a.\"ClockNoYear\", '/') - 1) LEFT JOIN attendance.\"AbsenceCodes\" c ON c.\"Code\" = "
+    "a.\"LeaveCode\" "
+    "ORDER BY a.\"RowKey\"";
+
+QList<Result> measure(const BenchData::Size& size, int runs, BenchServer* server) {
     QList<Result> results;
     QTemporaryDir temp;
     const QString folder = temp.path() + QStringLiteral("/Stavrel");
@@ -131,6 +235,35 @@ QList<Result> measure(const BenchData::Size& size, int runs) {
     }();
     std::printf("\n%s: %d employees, %d years, %lld attendance entries, generated in %.1f s\n",
                 qPrintable(size.name), size.employees, size.years, entries, generation.elapsed() / 1000.0);
+    // on a server: the office moved into a fresh database, which the path files name
+    std::unique_ptr<PgFloor> pg;
+    if (server) {
+        if (!server->make(size.name)) return results;
+        QElapsedTimer moving;
+        moving.start();
+        QStringList report;
+        const bool moved = Setup::moveFolderToServer(folder, server->conninfo, false, &report);
+        if (moved) {
+            Settings::writeLine(folder, Settings::kPersonnelPos, server->conninfo);
+            Settings::writeLine(folder, Settings::kAttendancePos, server->conninfo);
+        }
+        if (!moved) {
+            std::fprintf(stderr, "%s\n", qPrintable(report.join(QLatin1Char('\n'))));
+            server->drop();
+            return results;
+        }
+        std::printf("%s: moved to the server database %s in %.1f s\n", qPrintable(size.name),
+                    qPrintable(server->name), moving.elapsed() / 1000.0);
+        pg = std::make_unique<PgFloor>(server->conninfo);
+    }
+    // times the program's work as timed() does; on a server also its round trips per run
+    auto program = [&](Result& result, int count, const std::function<void(int)>& work) {
+        const qint64 before = server ? roundTrips(folder) : 0;
+        const int errorsBefore = errorsShown;
+        result.program = timed(count, work);
+        if (server) result.roundTrips = double(roundTrips(folder) - before) / (count + 1);
+        result.errors = errorsShown - errorsBefore;
+    };
     // an employee-year for each run, spread over the table
     auto employeeYear = [&](int run) {
         const int employee = (run * 7919) % size.employees;
@@ -146,11 +279,19 @@ QList<Result> measure(const BenchData::Size& size, int runs) {
 
     // load
     Result load{QStringLiteral("load")};
-    load.program = timed(runs, [&](int run) {
+    program(load, runs, [&](int run) {
         const auto [clock, yy] = employeeYear(run);
         attendance->runHandler([&] { attendance->loadYearData(clock + QLatin1Char('/') + yy); });
     });
-    {
+    if (pg) {
+        const QByteArray entriesOf = pg->prepare(kServerEntriesOf);
+        const QByteArray profile = pg->prepare(kServerProfile);
+        load.floor = timed(runs, [&](int run) {
+            const auto [clock, yy] = employeeYear(run);
+            pg->run(profile, {yy});
+            pg->run(entriesOf, {clock + QLatin1Char('/') + yy});
+        });
+    } else {
         sqlite3_stmt* entriesOf = floorAtt.prepare("SELECT * FROM Attendance WHERE ClockNoYear = ?1");
         sqlite3_stmt* profile = floorAtt.prepare("SELECT * FROM Years WHERE YearID = ?1");
         load.floor = timed(runs, [&](int run) {
@@ -166,11 +307,18 @@ QList<Result> measure(const BenchData::Size& size, int runs) {
     // detail
     Result list{QStringLiteral("detail")};
     detail->reactivate();
-    list.program = timed(runs, [&](int run) {
+    program(list, runs, [&](int run) {
         const auto [clock, yy] = employeeYear(run);
         detail->runHandler([&] { detail->buildDetailList(clock + QLatin1Char('/') + yy); });
     });
-    {
+    if (pg) {
+        const QByteArray range = pg->prepare(kServerRange);
+        list.floor = timed(runs, [&](int run) {
+            const auto [clock, yy] = employeeYear(run);
+            const QString prefix = clock + QLatin1Char('/') + MonthLines::century(yy) + yy;
+            pg->run(range, {prefix + QStringLiteral("/00/00"), prefix + QLatin1Char('0')});
+        });
+    } else {
         sqlite3_stmt* range =
             floorAtt.prepare("SELECT * FROM Attendance WHERE AttendanceID >= ?1 AND AttendanceID < ?2");
         list.floor = timed(runs, [&](int run) {
@@ -187,7 +335,7 @@ QList<Result> measure(const BenchData::Size& size, int runs) {
     Result amend{QStringLiteral("amend")};
     attendance->reactivate();
     auto* codes = attendance->findChild<QComboBox*>(QStringLiteral("lstCodes"));
-    amend.program = timed(runs, [&](int run) {
+    program(amend, runs, [&](int run) {
         const auto [clock, yy] = employeeYear(run + 1000);
         attendance->runHandler([&] { attendance->loadYearData(clock + QLatin1Char('/') + yy); });
         attendance->findChild<TextBox*>(QStringLiteral("txtDateFrom"))->setText(QStringLiteral("1/1"));
@@ -198,7 +346,31 @@ QList<Result> measure(const BenchData::Size& size, int runs) {
         attendance->findChild<TextBox*>(QStringLiteral("txtHoursLeave"))->setText(QStringLiteral("7.5"));
         attendance->findChild<QPushButton*>(QStringLiteral("cmdAmmendRecord"))->click();
     });
-    {
+    if (pg) {
+        const QByteArray profile = pg->prepare(kServerProfile);
+        const QByteArray put = pg->prepare("INSERT INTO attendance.\"Attendance\" (\"AttendanceID\", "
+                                           "\"ClockNoYear\", \"Year\", \"LeaveCode\", "
+                                           "\"Time\", \"Comments\") VALUES ($1, $2, $3, 'H', 7.5, NULL) ON "
+                                           "CONFLICT (\"AttendanceID\") DO UPDATE "
+                                           "SET \"ClockNoYear\" = EXCLUDED.\"ClockNoYear\", \"Year\" = "
+                                           "EXCLUDED.\"Year\", \"LeaveCode\" = 'H', "
+                                           "\"Time\" = 7.5, \"Comments\" = NULL");
+        amend.floor = timed(runs, [&](int run) {
+            const auto [clock, yy] = employeeYear(run + 2000);
+            const Pg::Result year = pg->query(profile, {yy});
+            QStringList lines;
+            if (PQntuples(year.get()) == 1)
+                for (int m = 1; m <= 12; ++m)
+                    lines << Pg::value(year.get(), 0, m + 1);
+            pg->exec("BEGIN");
+            for (int m = 1; m <= 12; ++m)
+                for (int d = 1; d <= 31; ++d) {
+                    if (MonthLines::cell(lines.value(m - 1), d) == MonthLines::kClosed) continue;
+                    pg->run(put, {MonthLines::entryKey(clock, yy, m, d), clock + QLatin1Char('/') + yy, yy});
+                }
+            pg->exec("COMMIT");
+        });
+    } else {
         sqlite3_stmt* profile = floorAtt.prepare("SELECT * FROM Years WHERE YearID = ?1");
         sqlite3_stmt* put =
             floorAtt.prepare("INSERT OR REPLACE INTO Attendance VALUES (?1, ?2, ?3, 'H', 7.5, NULL)");
@@ -230,12 +402,30 @@ QList<Result> measure(const BenchData::Size& size, int runs) {
     Result exported{QStringLiteral("export")};
     const int exportRuns = size.employees > 500 ? qMin(runs, 3) : runs;
     const QString target = temp.path() + QStringLiteral("/Attendance.txt");
-    exported.program = timed(exportRuns, [&](int) {
+    program(exported, exportRuns, [&](int) {
         Dialogs::queueFile(target);
         attendance->findChild<QPushButton*>(QStringLiteral("cmdOutputToFile"))->click();
     });
     const long exportMemory = peakMemoryMiB();
-    {
+    if (pg) {
+        // the whole table in one statement, its rows streamed one at a time
+        exported.floor = timed(exportRuns, [&](int) {
+            QSaveFile file(temp.path() + QStringLiteral("/floor.txt"));
+            file.open(QIODevice::WriteOnly);
+            ExportFile::writeLines(file, {MonthLines::exportHeaderLine()});
+            PQsendQuery(pg->conn.get(), kServerExport);
+            PQsetSingleRowMode(pg->conn.get());
+            while (pg_result* raw = PQgetResult(pg->conn.get())) {
+                const Pg::Result row(raw);
+                if (PQresultStatus(raw) != PGRES_SINGLE_TUPLE) continue;
+                auto text = [&](int c) { return Pg::value(raw, 0, c); };
+                MonthLines::ExportRecord r{text(0), text(1), text(2), text(3), text(4),
+                                           text(5), text(6), text(7), text(8), text(9)};
+                ExportFile::writeLines(file, {MonthLines::exportDataLine(r)});
+            }
+            file.commit();
+        });
+    } else {
         sqlite3_stmt* attach = floorAtt.prepare("ATTACH DATABASE ?1 AS pers");
         bindText(attach, 1, pers);
         sqlite3_step(attach);
@@ -267,11 +457,29 @@ QList<Result> measure(const BenchData::Size& size, int runs) {
 
     // activate: the personnel and the attendance screen
     Result activate{QStringLiteral("activate")};
-    activate.program = timed(runs, [&](int) {
+    program(activate, runs, [&](int) {
         personnel->reactivate();
         attendance->reactivate();
     });
-    {
+    if (pg) {
+        const QByteArray employees = pg->prepare(
+            "SELECT \"ClockNo\", \"Surname\", \"FirstNames\", \"Department\" FROM personnel.\"Personnel\"");
+        const QByteArray departments = pg->prepare(kServerDepartments);
+        const QByteArray absence =
+            pg->prepare("SELECT \"Code\", \"Description\" FROM attendance.\"AbsenceCodes\"");
+        const QByteArray yearList = pg->prepare("SELECT \"YearID\" FROM attendance.\"Years\"");
+        const QByteArray profile = pg->prepare(kServerProfile);
+        const QByteArray entriesOf = pg->prepare(kServerEntriesOf);
+        activate.floor = timed(runs, [&](int) {
+            pg->run(employees);
+            pg->run(departments);
+            pg->run(absence);
+            pg->run(employees);
+            pg->run(yearList);
+            pg->run(profile, {years.last()});
+            pg->run(entriesOf, {employeeYear(0).first + QLatin1Char('/') + years.last()});
+        });
+    } else {
         Db floorPers(pers);
         sqlite3_stmt* employees =
             floorPers.prepare("SELECT ClockNo, Surname, FirstNames, Department FROM Personnel");
@@ -298,14 +506,31 @@ QList<Result> measure(const BenchData::Size& size, int runs) {
     Result summary{QStringLiteral("summary")};
     Screen* summaryScreen = openScreen(QStringLiteral("AbsenceSummary"), folder);
     auto* summaryList = summaryScreen->findChild<QComboBox*>(QStringLiteral("lstEmployee"));
-    summary.program = timed(runs, [&](int run) {
+    program(summary, runs, [&](int run) {
         summaryScreen->reactivate();
         const int i =
             summaryList->findText(QStringLiteral("| ") + employeeYear(run).first, Qt::MatchEndsWith);
         summaryList->setCurrentIndex(i);
         emit summaryList->activated(i);
     });
-    {
+    if (pg) {
+        const QByteArray employees = pg->prepare(kServerMirror);
+        const QByteArray departments = pg->prepare(kServerDepartments);
+        const QByteArray employee =
+            pg->prepare("SELECT * FROM attendance.\"Personnel\" WHERE \"ClockNo\" = $1");
+        const QByteArray profile = pg->prepare(kServerProfile);
+        const QByteArray entriesOf = pg->prepare(
+            "SELECT * FROM attendance.\"Attendance\" WHERE \"ClockNoYear\" >= $1 AND \"ClockNoYear\" < $2");
+        summary.floor = timed(runs, [&](int run) {
+            const QString clock = employeeYear(run).first;
+            pg->run(employees);
+            pg->run(departments);
+            pg->run(employee, {clock});
+            pg->run(entriesOf, {clock + QLatin1Char('/'), clock + QLatin1Char('0')});
+            for (const QString& yy : years)
+                pg->run(profile, {yy});
+        });
+    } else {
         sqlite3_stmt* employees =
             floorAtt.prepare("SELECT ClockNo, Surname, FirstNames, Department FROM Personnel");
         sqlite3_stmt* departments = floorAtt.prepare("SELECT DeptID FROM Departments");
@@ -337,8 +562,27 @@ QList<Result> measure(const BenchData::Size& size, int runs) {
     summaryScreen->findChild<TextBox*>(QStringLiteral("txtEndDate"))
         ->setText(AppLocale::dateText(QDate(lastYear, 6, 30)));
     auto* listButton = summaryScreen->findChild<QPushButton*>(QStringLiteral("cmdList"));
-    bradford.program = timed(runs, [&](int) { listButton->click(); });
-    {
+    program(bradford, runs, [&](int) { listButton->click(); });
+    if (pg) {
+        const QByteArray employees = pg->prepare(kServerMirror);
+        const QByteArray profile = pg->prepare(kServerProfile);
+        const QByteArray entriesOf = pg->prepare(kServerEntriesOf);
+        QStringList clocks;
+        {
+            const Pg::Result all = pg->query(employees);
+            for (int r = 0; r < PQntuples(all.get()); ++r)
+                clocks << Pg::value(all.get(), r, 0);
+        }
+        const QStringList window{years.value(years.size() - 2), years.last()};
+        bradford.floor = timed(runs, [&](int) {
+            pg->run(employees);
+            for (const QString& yy : window)
+                pg->run(profile, {yy});
+            for (const QString& clock : std::as_const(clocks))
+                for (const QString& yy : window)
+                    pg->run(entriesOf, {clock + QLatin1Char('/') + yy});
+        });
+    } else {
         sqlite3_stmt* employees =
             floorAtt.prepare("SELECT ClockNo, Surname, FirstNames, Department FROM Personnel");
         sqlite3_stmt* profile = floorAtt.prepare("SELECT * FROM Years WHERE YearID = ?1");
@@ -387,31 +631,57 @@ QList<Result> measure(const BenchData::Size& size, int runs) {
                                                        : QStringLiteral("wallchart")};
         wallDepartment->setCurrentIndex(wallDepartment->findText(department));
         emit wallDepartment->activated(wallDepartment->currentIndex());
-        wall.program = timed(runs, [&](int) { wallScreen->reactivate(); });
-        wall.floor = timed(runs, [&](int) {
-            stepAll(wallDepartments);
-            bindText(wallProfile, 1, years.last());
-            stepAll(wallProfile);
-            stepAll(wallEmployees);
-            for (const auto& [clock, dept] : std::as_const(staff)) {
-                if (department != QLatin1String("ALL") && dept != department) continue;
-                const QString prefix = clock + QLatin1Char('/') + wallYear + QStringLiteral("/06/");
-                bindText(wallRange, 1, prefix);
-                bindText(wallRange, 2, prefix.left(prefix.size() - 1) + QLatin1Char('0'));
-                stepAll(wallRange);
-            }
-        });
+        program(wall, runs, [&](int) { wallScreen->reactivate(); });
+        if (pg) {
+            const QByteArray departments = pg->prepare(kServerDepartments);
+            const QByteArray profile = pg->prepare(kServerProfile);
+            const QByteArray employees =
+                pg->prepare("SELECT \"ClockNo\", \"Department\" FROM attendance.\"Personnel\"");
+            const QByteArray range = pg->prepare(kServerRange);
+            wall.floor = timed(runs, [&](int) {
+                pg->run(departments);
+                pg->run(profile, {years.last()});
+                pg->run(employees);
+                for (const auto& [clock, dept] : std::as_const(staff)) {
+                    if (department != QLatin1String("ALL") && dept != department) continue;
+                    const QString prefix = clock + QLatin1Char('/') + wallYear + QStringLiteral("/06/");
+                    pg->run(range, {prefix, prefix.left(prefix.size() - 1) + QLatin1Char('0')});
+                }
+            });
+        } else {
+            wall.floor = timed(runs, [&](int) {
+                stepAll(wallDepartments);
+                bindText(wallProfile, 1, years.last());
+                stepAll(wallProfile);
+                stepAll(wallEmployees);
+                for (const auto& [clock, dept] : std::as_const(staff)) {
+                    if (department != QLatin1String("ALL") && dept != department) continue;
+                    const QString prefix = clock + QLatin1Char('/') + wallYear + QStringLiteral("/06/");
+                    bindText(wallRange, 1, prefix);
+                    bindText(wallRange, 2, prefix.left(prefix.size() - 1) + QLatin1Char('0'));
+                    stepAll(wallRange);
+                }
+            });
+        }
         results << wall;
     }
 
-    for (const Result& r : std::as_const(results))
-        std::printf("%-7s %-9s program %10.2f ms   floor %9.2f ms   ratio %7.1f\n", qPrintable(size.name),
+    for (const Result& r : std::as_const(results)) {
+        std::printf("%-7s %-9s program %10.2f ms   floor %9.2f ms   ratio %7.1f", qPrintable(size.name),
                     qPrintable(r.name), r.program, r.floor, r.floor > 0 ? r.program / r.floor : 0.0);
+        if (r.roundTrips >= 0) std::printf("   round trips %8.1f", r.roundTrips);
+        if (r.errors > 0) std::printf("   FAILED: %d error boxes", r.errors);
+        std::printf("\n");
+    }
     std::printf("%-7s peak memory after the export: %ld MiB\n", qPrintable(size.name), exportMemory);
     std::fflush(stdout);
     for (QWidget* w : QApplication::topLevelWidgets())
         w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (server) {
+        pg.reset();
+        server->drop();
+    }
     return results;
 }
 
@@ -422,14 +692,22 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QString scale = QStringLiteral("both");
     int runs = 5;
+    QString engine = QStringLiteral("file");
+    BenchServer server;
+    server.server = qEnvironmentVariable("STAVREL_TEST_PG");
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--scale") && i + 1 < args.size())
             scale = args[++i];
         else if (args[i] == QLatin1String("--runs") && i + 1 < args.size())
             runs = qMax(1, args[++i].toInt());
+        else if (args[i] == QLatin1String("--engine") && i + 1 < args.size())
+            engine = args[++i];
+        else if (args[i] == QLatin1String("--server") && i + 1 < args.size())
+            server.server = args[++i];
         else {
-            std::fprintf(stderr, "usage: stavrel-bench [--scale office|large|both] [--runs N]\n");
+            std::fprintf(stderr, "usage: stavrel-bench [--scale office|large|both] [--runs N] "
+                                 "[--engine file|postgresql] [--server CONNINFO]\n");
             return 2;
         }
     }
@@ -438,15 +716,29 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "--scale is office, large or both\n");
         return 2;
     }
+    if (engine != QLatin1String("file") && engine != QLatin1String("postgresql")) {
+        std::fprintf(stderr, "--engine is file or postgresql\n");
+        return 2;
+    }
+    const bool onServer = engine == QLatin1String("postgresql");
+    if (onServer && server.server.isEmpty()) {
+        std::fprintf(stderr,
+                     "--engine postgresql needs a server: --server CONNINFO, or STAVREL_TEST_PG (bash "
+                     "scripts/with-postgres.sh sets it)\n");
+        return 2;
+    }
     useApplicationFont();
     registerScreens();
     Dialogs::setTestMode(true);
     Dialogs::setUnansweredHandler([](const DialogRecord& r) {
-        if (r.title == QLatin1String("Error")) std::fprintf(stderr, "%s\n", qPrintable(r.prompt));
+        if (r.title != QLatin1String("Error")) return;
+        ++errorsShown;
+        std::fprintf(stderr, "%s\n", qPrintable(r.prompt));
     });
     QList<Result> last;
-    if (scale != QLatin1String("large")) last = measure(BenchData::kOffice, runs);
-    if (scale != QLatin1String("office")) last = measure(BenchData::kLarge, runs);
+    BenchServer* where = onServer ? &server : nullptr;
+    if (scale != QLatin1String("large")) last = measure(BenchData::kOffice, runs, where);
+    if (scale != QLatin1String("office")) last = measure(BenchData::kLarge, runs, where);
     std::printf("\n");
     for (const Result& r : std::as_const(last))
         std::printf("%s ratio=%.1f\n", qPrintable(r.name), r.floor > 0 ? r.program / r.floor : 0.0);

@@ -266,62 +266,95 @@ bool layOut(const QString& folder, bool demo, QStringList* report) {
     return ok;
 }
 
+ServerOffice lookAtServer(pg_conn* conn, QString* detail) {
+    const Pg::Result lock =
+        Pg::exec(conn, QStringLiteral("SELECT pg_catalog.pg_advisory_xact_lock(%1)").arg(kServerSetupLock));
+    if (!Pg::ok(lock.get())) {
+        *detail = Pg::errorMessage(conn, lock.get());
+        return ServerOffice::Unreadable;
+    }
+    Layout server;
+    if (!serverLayout(conn, &server, detail)) return ServerOffice::Unreadable;
+    if (server.isEmpty()) return ServerOffice::None;
+    *detail = difference(server, programLayout());
+    return detail->isEmpty() ? ServerOffice::Office : ServerOffice::Foreign;
+}
+
+bool makeServerOffice(pg_conn* conn, QString* error) {
+    for (Schema::File file : kServerSets) {
+        for (const QString& sql : Schema::serverStatements(file)) {
+            const Pg::Result result = Pg::exec(conn, sql);
+            if (!Pg::ok(result.get())) {
+                *error = Pg::errorMessage(conn, result.get());
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+QString foreignOfficeText(const QString& shown, const QString& why) {
+    return QStringLiteral("refused %1: its schema personnel or attendance is not this program's office (%2); "
+                          "nothing changed")
+        .arg(shown, why);
+}
+
 bool layOutServer(const QString& conninfo, QStringList* report) {
     QStringList ignored;
     if (!report) report = &ignored;
-    if (Pg::connectionParameters(conninfo).isEmpty()) {
-        // libpq's own message may quote the text, password and all
-        report->append(QStringLiteral("could not read the connection string: give it as key=value pairs "
-                                      "(host=... dbname=...) or as a postgresql:// URI"));
-        return false;
-    }
-    const QString shown = Pg::displayText(conninfo);
     QString error;
-    const Pg::Conn conn = Pg::connect(conninfo, &error);
-    if (!conn) {
-        report->append(QStringLiteral("could not connect to %1: %2").arg(shown, error));
-        return false;
-    }
+    const Pg::Conn conn = connectForSetup(conninfo, report);
+    if (!conn) return false;
+    const QString shown = Pg::displayText(conninfo);
     // one transaction: the office is made whole or not at all, and a second setup at the
     // same time waits for this one and then finds the office there
-    auto run = [&](const QString& sql) {
-        const Pg::Result result = Pg::exec(conn.get(), sql);
-        if (!Pg::ok(result.get())) error = Pg::errorMessage(conn.get(), result.get());
-        return Pg::ok(result.get());
-    };
-    Layout server;
-    if (!run(QStringLiteral("BEGIN")) ||
-        !run(QStringLiteral("SELECT pg_catalog.pg_advisory_xact_lock(%1)").arg(kServerSetupLock)) ||
-        !serverLayout(conn.get(), &server, &error)) {
+    const Pg::Result begin = Pg::exec(conn.get(), QStringLiteral("BEGIN"));
+    if (!Pg::ok(begin.get())) {
+        report->append(QStringLiteral("could not read the database %1: %2")
+                           .arg(shown, Pg::errorMessage(conn.get(), begin.get())));
+        return false;
+    }
+    switch (lookAtServer(conn.get(), &error)) {
+    case ServerOffice::Unreadable:
         report->append(QStringLiteral("could not read the database %1: %2").arg(shown, error));
         return false;
-    }
-    const Layout program = programLayout();
-    if (!server.isEmpty()) {
-        const QString why = difference(server, program);
-        if (why.isEmpty()) {
-            report->append(
-                QStringLiteral("kept %1: the office is there already; nothing changed").arg(shown));
-            return true;
-        }
-        report->append(QStringLiteral("refused %1: its schema personnel or attendance is not this program's "
-                                      "office (%2); nothing changed")
-                           .arg(shown, why));
+    case ServerOffice::Office:
+        report->append(QStringLiteral("kept %1: the office is there already; nothing changed").arg(shown));
+        return true;
+    case ServerOffice::Foreign:
+        report->append(foreignOfficeText(shown, error));
         return false;
+    case ServerOffice::None:
+        break;
     }
-    QStringList statements;
-    for (Schema::File file : kServerSets)
-        statements << Schema::serverStatements(file);
-    for (const QString& sql : statements << QStringLiteral("COMMIT")) {
-        if (!run(sql)) {
-            report->append(QStringLiteral("could not make the office in %1: %2").arg(shown, error));
-            return false;
-        }
+    bool made = makeServerOffice(conn.get(), &error);
+    if (made) {
+        const Pg::Result commit = Pg::exec(conn.get(), QStringLiteral("COMMIT"));
+        made = Pg::ok(commit.get());
+        if (!made) error = Pg::errorMessage(conn.get(), commit.get());
+    }
+    if (!made) {
+        report->append(QStringLiteral("could not make the office in %1: %2").arg(shown, error));
+        return false;
     }
     report->append(QStringLiteral("made the office in %1: the schemas personnel and attendance with every "
                                   "table and index")
                        .arg(shown));
     return true;
+}
+
+Pg::Conn connectForSetup(const QString& conninfo, QStringList* report) {
+    if (Pg::connectionParameters(conninfo).isEmpty()) {
+        // libpq's own message may quote the text, password and all
+        report->append(QStringLiteral("could not read the connection string: give it as key=value pairs "
+                                      "(host=... dbname=...) or as a postgresql:// URI"));
+        return {};
+    }
+    QString error;
+    Pg::Conn conn = Pg::connect(conninfo, &error);
+    if (!conn)
+        report->append(QStringLiteral("could not connect to %1: %2").arg(Pg::displayText(conninfo), error));
+    return conn;
 }
 
 } // namespace Setup

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/postgresql/pghandle.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +21,44 @@ bool layOut(const QString& folder, bool demo, QStringList* report);
 // is refused and left as it is. report receives what was done, with the connection string
 // shown without its password. Returns false when the office is not there afterwards.
 bool layOutServer(const QString& conninfo, QStringList* report);
+
+// The demo office on a server: the same records as the demo office of a folder's files,
+// made in new files of a temporary folder and moved there as moveToServer() moves them.
+// An office that holds records already is kept as it is (true, and said in report).
+bool layOutServerDemo(const QString& conninfo, QStringList* report);
+
+// Moves an office's two database files into an empty server database (the office's
+// tables there and empty, or no schemas yet: they are made first) in one transaction:
+// every table of both sets in the order of its records, each record under its own row
+// key, each value with its type; then compares every table of the server with its file
+// and commits only when they are the same. A database whose office holds records is
+// refused; on any refusal, difference or failure the server is left as it was and report
+// says why. The files are only read.
+bool moveToServer(const QString& personnelDb, const QString& attendanceDb, const QString& conninfo,
+                  QStringList* report);
+// Moves the two files an installation folder's path files name; with pointFolder, the
+// path files then name the server (its connection string without any password).
+bool moveFolderToServer(const QString& folder, const QString& conninfo, bool pointFolder,
+                        QStringList* report);
+
+// Copies a server's office into two new database files of the folder, made as the setup
+// makes them, each record under its row key and each value with its type, and compares
+// them with the server before they take their names; refused when either file exists.
+// With pointFolder, the folder's path files then name the two files.
+bool copyFromServer(const QString& conninfo, const QString& folder, bool pointFolder, QStringList* report);
+
+// What a server database holds in the office's two schemas, looked at inside the caller's
+// open transaction under the setup's lock (so that two setups never make the office
+// twice). detail is the server's message when Unreadable, the first difference from the
+// program's office when Foreign.
+enum class ServerOffice { None, Office, Foreign, Unreadable };
+ServerOffice lookAtServer(pg_conn* conn, QString* detail);
+// Makes the office's two schemas with every table and index in the open transaction.
+bool makeServerOffice(pg_conn* conn, QString* error);
+// The report's line for a database whose schemas are another program's.
+QString foreignOfficeText(const QString& shown, const QString& why);
+// Connects for the setup's work; null, with the reason in report, when it cannot.
+Pg::Conn connectForSetup(const QString& conninfo, QStringList* report);
 
 // The help text "CorvathHelp.txt": a section for every screen under its heading.
 QStringList helpText();

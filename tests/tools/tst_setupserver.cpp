@@ -1,8 +1,11 @@
+#include "settings/settings.h"
+#include "store/database.h"
 #include "store/postgresql/pghandle.h"
 #include "store/schema.h"
 #include "testsupport.h"
 
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -43,6 +46,60 @@ QList<QStringList> catalog(const QString& conninfo) {
         "GROUP BY 1, 2, 3, 4, 5 ORDER BY 1, 3");
 }
 
+// Every record of every table of an office's two files, in rowid order, each value with
+// its storage class: ("Personnel.mdb Personnel", rowid, typeof, value, typeof, value ...).
+QList<QVariantList> fileRecords(const QString& personnelDb, const QString& attendanceDb) {
+    QList<QVariantList> out;
+    for (const auto& [path, set] : {std::pair{personnelDb, Schema::File::Personnel},
+                                    std::pair{attendanceDb, Schema::File::Attendance}}) {
+        for (const Schema::TableDef& table : Schema::tableDefs(set)) {
+            QStringList fields{"rowid"};
+            for (const Schema::ColumnDef& column : table.columns)
+                fields << "typeof(\"" + column.name + "\")"
+                       << "\"" + column.name + "\"";
+            for (QVariantList row :
+                 rows(path, "SELECT " + fields.join(", ") + " FROM \"" + table.name + "\" ORDER BY rowid")) {
+                row.prepend(QFileInfo(path).fileName() + ' ' + table.name);
+                out << row;
+            }
+        }
+    }
+    return out;
+}
+
+// What the sqlite3 shell's .dump writes of a file, rowids and all.
+QByteArray dump(const QString& path) {
+    QProcess shell;
+    shell.start("sqlite3", {"-readonly", path, ".dump --preserve-rowids"});
+    if (!shell.waitForFinished(60000)) shell.kill();
+    return shell.readAllStandardOutput();
+}
+
+// Everything the office's two schemas hold on a server: the catalog, the row keys' next
+// values and every record of every table in row key order.
+QList<QStringList> serverState(const QString& conninfo) {
+    QList<QStringList> out = catalog(conninfo);
+    out << serverRows(conninfo, "SELECT schemaname, sequencename, last_value::text FROM pg_sequences "
+                                "WHERE schemaname IN ('personnel', 'attendance') ORDER BY 1, 2");
+    const QList<QStringList> schemas =
+        serverRows(conninfo, "SELECT nspname FROM pg_namespace WHERE nspname IN ('personnel', 'attendance')");
+    if (schemas.size() < 2) return out;
+    for (Schema::File set : {Schema::File::Personnel, Schema::File::Attendance})
+        for (const Schema::TableDef& table : Schema::tableDefs(set))
+            out << serverRows(conninfo, "SELECT t::text FROM " + Schema::serverTable(set, table.name) +
+                                            " t ORDER BY 1");
+    return out;
+}
+
+// The report line of a move of the demo office's records (thirty employees).
+QString movedCounts(const QString& attendanceDb) {
+    QStringList counts{"personnel.Personnel 30"};
+    for (const Schema::TableDef& table : Schema::tableDefs(Schema::File::Attendance))
+        counts << "attendance." + table.name + ' ' +
+                      scalar(attendanceDb, "SELECT count(*) FROM \"" + table.name + '"').toString();
+    return counts.join(", ");
+}
+
 } // namespace
 
 class TstSetupServer : public QObject {
@@ -57,6 +114,11 @@ private slots:
     void serverGetsTheFilesTablesOnce();
     void anotherProgramsSchemaIsRefused_data();
     void anotherProgramsSchemaIsRefused();
+    void officeMovedToServerAndBackIsTheSame();
+    void moveIntoAnOfficeWithRecordsIsRefused();
+    void failedMoveLeavesTheServerAsItWas_data();
+    void failedMoveLeavesTheServerAsItWas();
+    void demoOfficeOnServerOnce();
 };
 
 // The setup lays out the office on a fresh database with the files' tables, fields and
@@ -214,6 +276,182 @@ void TstSetupServer::anotherProgramsSchemaIsRefused() {
                           "); nothing changed\n");
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(catalog(db.conninfo()), before);
+}
+
+// The demo office of a folder moved to a server and copied back into new files gives the
+// same records, rowids, types and bytes; the folder points at the server after --switch,
+// and back at files after the copy's --switch.
+void TstSetupServer::officeMovedToServerAndBackIsTheSame() {
+    if (QStandardPaths::findExecutable("sqlite3").isEmpty()) QSKIP("no sqlite3 shell");
+    STAVREL_SERVER_DATABASE(db);
+    const QString clerk = db.login("clerk", kPassword, true);
+    const QString shown = Pg::displayText(clerk);
+    QTemporaryDir temp;
+    const QString office = temp.filePath("office");
+    QCOMPARE(setup({office, "--demo"}).exitCode, 0);
+    const QString personnelDb = office + "/Personnel.mdb";
+    const QString attendanceDb = office + "/Attendance.mdb";
+    const QByteArray personnelBytes = fileBytes(personnelDb);
+    const QByteArray attendanceBytes = fileBytes(attendanceDb);
+
+    const Run moved = setup({"--move-to-server", clerk, office, "--switch"}, kPassword);
+    QCOMPARE(moved.err, QString());
+    QCOMPARE(moved.out, "moved " + personnelDb + " and " + attendanceDb + " into " + shown +
+                            " and compared every record: " + movedCounts(attendanceDb) +
+                            "\nPersonnelPos.ini and AttendancePos.ini of " + office +
+                            " name the server now: " + shown +
+                            " (without the password: the program takes it from PGPASSWORD or ~/.pgpass)\n");
+    QCOMPARE(moved.exitCode, 0);
+    QVERIFY(!moved.out.contains(kPassword));
+    // the files are only read; the path files name the server without the password
+    QCOMPARE(fileBytes(personnelDb), personnelBytes);
+    QCOMPARE(fileBytes(attendanceDb), attendanceBytes);
+    QCOMPARE(fileBytes(office + "/PersonnelPos.ini"), shown.toLatin1() + "\r\n");
+    QCOMPARE(fileBytes(office + "/AttendancePos.ini"), shown.toLatin1() + "\r\n");
+    // each record keeps its rowid as its row key, and new records go on after the last
+    QCOMPARE(serverRows(db.conninfo(),
+                        "SELECT \"RowKey\"::text AS key, \"ClockNo\" FROM personnel.\"Personnel\" "
+                        "ORDER BY \"RowKey\" LIMIT 2"),
+             QList<QStringList>({{"1", "1001"}, {"2", "1002"}}));
+    serverExec(db.conninfo(), "INSERT INTO attendance.\"Departments\" (\"DeptID\") VALUES ('NEW')");
+    serverExec(db.conninfo(), "DELETE FROM attendance.\"Departments\" WHERE \"DeptID\" = 'NEW'");
+
+    // copied back into a folder whose path files name the server, as the office's do now
+    const QString back = temp.filePath("back");
+    QVERIFY(QDir().mkpath(back));
+    for (const QString& name : QStringList{"PersonnelPos.ini", "AttendancePos.ini"})
+        QVERIFY(QFile::copy(office + '/' + name, back + '/' + name));
+    const Run copied = setup({"--copy-from-server", clerk, back, "--switch"}, kPassword);
+    QCOMPARE(copied.err, QString());
+    QCOMPARE(copied.out, "copied the office of " + shown + " into " + back + "/Personnel.mdb and " + back +
+                             "/Attendance.mdb and compared every record: " + movedCounts(attendanceDb) +
+                             "\nmade the files the installation folder lacked: CurrentEmployee.ini, "
+                             "ThisDepartment.ini, ThisYear.ini, StandardComments.ini, HelpModuleItem.ini, "
+                             "CorvathHelp.txt\nPersonnelPos.ini and AttendancePos.ini of " +
+                             back + " name the files now\n");
+    QCOMPARE(copied.exitCode, 0);
+    QCOMPARE(fileRecords(back + "/Personnel.mdb", back + "/Attendance.mdb"),
+             fileRecords(personnelDb, attendanceDb));
+    QVERIFY(!dump(personnelDb).isEmpty());
+    QCOMPARE(dump(back + "/Personnel.mdb"), dump(personnelDb));
+    QCOMPARE(dump(back + "/Attendance.mdb"), dump(attendanceDb));
+    QCOMPARE(fileBytes(back + "/PersonnelPos.ini"), QByteArray("Personnel.mdb\r\n"));
+    QCOMPARE(fileBytes(back + "/AttendancePos.ini"), QByteArray("Attendance.mdb\r\n"));
+    QCOMPARE(QDir(back).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 10);
+
+    // the copy never overwrites a file
+    const QByteArray copiedBytes = fileBytes(back + "/Attendance.mdb");
+    const Run again = setup({"--copy-from-server", clerk, back}, kPassword);
+    QCOMPARE(again.out, QString());
+    QCOMPARE(again.err, "refused: " + back + "/Personnel.mdb exists already; nothing changed\n");
+    QCOMPARE(again.exitCode, 1);
+    QCOMPARE(fileBytes(back + "/Attendance.mdb"), copiedBytes);
+}
+
+// A move into a server whose office holds a record is refused, and changes nothing there
+// or in the folder.
+void TstSetupServer::moveIntoAnOfficeWithRecordsIsRefused() {
+    STAVREL_SERVER_DATABASE(db);
+    QTemporaryDir office;
+    QCOMPARE(setup({office.path(), "--demo"}).exitCode, 0);
+    QCOMPARE(setup({"--server", db.conninfo()}).exitCode, 0);
+    serverExec(db.conninfo(), "INSERT INTO attendance.\"Years\" (\"YearID\") VALUES ('07')");
+    const QList<QStringList> before = serverState(db.conninfo());
+    const QByteArray pathFile = fileBytes(office.filePath("PersonnelPos.ini"));
+
+    const Run run = setup({"--move-to-server", db.conninfo(), office.path(), "--switch"});
+    QCOMPARE(run.out, QString());
+    QCOMPARE(run.err, "refused " + Pg::displayText(db.conninfo()) +
+                          ": the office there holds records already (attendance.Years 1); nothing changed\n");
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(serverState(db.conninfo()), before);
+    QCOMPARE(fileBytes(office.filePath("PersonnelPos.ini")), pathFile);
+}
+
+// A move that fails part-way, by the server's refusal, a difference found on comparing or
+// a file the program cannot read whole, leaves the server's database as it was: empty
+// office or no schemas at all.
+void TstSetupServer::failedMoveLeavesTheServerAsItWas_data() {
+    QTest::addColumn<bool>("officeFirst"); // the empty office is laid out before the move
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("why"); // %1 the file's path
+    QTest::newRow("a text in a number field, refused by the server")
+        << true << "Attendance.mdb"
+        << "UPDATE Attendance SET Time = 'seven' WHERE rowid = (SELECT max(rowid) FROM Attendance)"
+        << "the server refused the table Attendance of %1: ERROR:  invalid input syntax for type double "
+           "precision: \"seven\"\nCONTEXT:  COPY Attendance, line ";
+    QTest::newRow("a text the server reads as a number")
+        << false << "Personnel.mdb"
+        << "UPDATE Personnel SET HrsSun = 'Infinity' WHERE ClockNo = '1030'"
+        << "the table personnel.Personnel of %1 and on the server differ: the record with the key 30 holds "
+           "in "
+           "its field HrsSun the text \"Infinity\" in the file, the number Infinity on the server";
+    QTest::newRow("binary data")
+        << true << "Attendance.mdb"
+        << "UPDATE Departments SET DepartmentDesc = x'00ff' WHERE rowid = 2"
+        << "the record with the key 2 of the table Departments of %1 holds binary data "
+           "in its field DepartmentDesc, which the server's field cannot hold";
+    QTest::newRow("a table missing") << false << "Attendance.mdb"
+                                     << "DROP TABLE Years"
+                                     << "%1 has no table Years";
+    QTest::newRow("a field the program does not know")
+        << true << "Attendance.mdb"
+        << "ALTER TABLE AbsenceCodes ADD COLUMN Colour TEXT"
+        << "the table AbsenceCodes of %1 has the fields code, colour, description, not the program's code, "
+           "description";
+}
+
+void TstSetupServer::failedMoveLeavesTheServerAsItWas() {
+    QFETCH(bool, officeFirst);
+    QFETCH(QString, file);
+    QFETCH(QString, change);
+    QFETCH(QString, why);
+    STAVREL_SERVER_DATABASE(db);
+    QTemporaryDir office;
+    QCOMPARE(setup({office.path(), "--demo"}).exitCode, 0);
+    exec(office.filePath(file), change);
+    if (officeFirst) QCOMPARE(setup({"--server", db.conninfo()}).exitCode, 0);
+    const QList<QStringList> before = serverState(db.conninfo());
+
+    const Run run = setup({"--move-to-server", db.conninfo(), office.path()});
+    QCOMPARE(run.out, QString());
+    const QString start = "could not move " + office.filePath("Personnel.mdb") + " and " +
+                          office.filePath("Attendance.mdb") + " into " + Pg::displayText(db.conninfo()) +
+                          ": " + why.arg(office.filePath(file));
+    QVERIFY2(run.err.startsWith(start), qPrintable(run.err));
+    QVERIFY2(run.err.endsWith("; nothing changed\n"), qPrintable(run.err));
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(serverState(db.conninfo()), before);
+}
+
+// --demo on a server lays out the same office as a folder's demo files; run again, it
+// finds records there and changes nothing.
+void TstSetupServer::demoOfficeOnServerOnce() {
+    if (QStandardPaths::findExecutable("sqlite3").isEmpty()) QSKIP("no sqlite3 shell");
+    STAVREL_SERVER_DATABASE(db);
+    const QString shown = Pg::displayText(db.conninfo());
+    QTemporaryDir temp;
+    QCOMPARE(setup({temp.filePath("files"), "--demo"}).exitCode, 0);
+
+    const Run first = setup({"--server", db.conninfo(), "--demo"});
+    QCOMPARE(first.err, QString());
+    QCOMPARE(first.out, "moved the demo office into " + shown + " and compared every record: " +
+                            movedCounts(temp.filePath("files/Attendance.mdb")) + '\n');
+    QCOMPARE(first.exitCode, 0);
+    QCOMPARE(setup({"--copy-from-server", db.conninfo(), temp.filePath("copy")}).exitCode, 0);
+    for (const QString& name : QStringList{"Personnel.mdb", "Attendance.mdb"})
+        QCOMPARE(dump(temp.filePath("copy/" + name)), dump(temp.filePath("files/" + name)));
+
+    const QList<QStringList> before = serverState(db.conninfo());
+    const Run second = setup({"--server", db.conninfo(), "--demo"});
+    QCOMPARE(second.err, QString());
+    QCOMPARE(second.out,
+             "kept " + shown +
+                 ": the office there holds records already; the demo office was not added; nothing "
+                 "changed\n");
+    QCOMPARE(second.exitCode, 0);
+    QCOMPARE(serverState(db.conninfo()), before);
 }
 
 QTEST_MAIN(TstSetupServer)
