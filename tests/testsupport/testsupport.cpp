@@ -164,46 +164,6 @@ QList<QVariantList> runOnServerSet(const ServerSet& set, const QString& sql, con
     return out;
 }
 
-// Copies every record of both files of a folder into the server database, in the files'
-// order, as the program would find them there.
-bool copyFilesToServer(const TestInstall& install, const QString& conninfo) {
-    pg_conn* conn = serverConnection(conninfo);
-    if (!conn) return false;
-    Pg::exec(conn, QStringLiteral("BEGIN"));
-    for (const auto& [file, set] : {std::pair{install.personnelDb(), Schema::File::Personnel},
-                                    std::pair{install.attendanceDb(), Schema::File::Attendance}}) {
-        for (const Schema::TableDef& table : Schema::tableDefs(set)) {
-            QStringList names, marks;
-            for (const Schema::ColumnDef& column : table.columns) {
-                names << Schema::quoted(column.name);
-                marks << QStringLiteral("$%1").arg(marks.size() + 1);
-            }
-            const QString insert =
-                QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                    .arg(Schema::serverTable(set, table.name), names.join(QStringLiteral(", ")),
-                         marks.join(QStringLiteral(", ")));
-            const auto records = TestSupport::rows(
-                file, QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
-                          .arg(names.join(QStringLiteral(", ")), Schema::quoted(table.name)));
-            for (const QVariantList& record : records) {
-                QStringList texts;
-                for (const QVariant& v : record)
-                    texts << (v.isNull()                        ? QString()
-                              : v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 17)
-                                                                : v.toString());
-                const Pg::Result result = Pg::exec(conn, insert, texts);
-                if (!Pg::ok(result.get())) {
-                    qWarning("copy to the server failed: %s",
-                             qPrintable(Pg::errorMessage(conn, result.get())));
-                    Pg::exec(conn, QStringLiteral("ROLLBACK"));
-                    return false;
-                }
-            }
-        }
-    }
-    return Pg::ok(Pg::exec(conn, QStringLiteral("COMMIT")).get());
-}
-
 } // namespace
 
 bool TestSupport::serverEngine() {
@@ -218,12 +178,11 @@ TestInstall::TestInstall(bool demo) : m_temp(std::make_unique<QTemporaryDir>()) 
     m_server = std::make_unique<TestSupport::ServerDatabase>();
     if (!m_server->made()) return;
     const QString conninfo = m_server->conninfo();
-    if (!Setup::layOutServer(conninfo, &report) || !copyFilesToServer(*this, conninfo))
-        qWarning("server setup failed: %s", qPrintable(report.join('\n')));
+    // the office moves as stavrel-setup --move-to-server moves it, path files and all
+    if (!Setup::moveFolderToServer(m_dir, conninfo, true, &report))
+        qWarning("moving the office to the server failed: %s", qPrintable(report.join('\n')));
     serverSets().insert(personnelDb(), {conninfo, Schema::serverSchema(Schema::File::Personnel)});
     serverSets().insert(attendanceDb(), {conninfo, Schema::serverSchema(Schema::File::Attendance)});
-    for (const QString& posFile : {QStringLiteral("PersonnelPos.ini"), QStringLiteral("AttendancePos.ini")})
-        TestSupport::writeBytes(path(posFile), conninfo.toUtf8() + "\r\n");
 }
 
 TestInstall::~TestInstall() {
