@@ -31,6 +31,11 @@ year=$(query "SELECT YearID FROM Years ORDER BY YearID LIMIT 1")
 for copy in a b c d; do
   mkdir -p "$work/$copy"
   cp "$work/office"/*.ini "$work/office/CorvathHelp.txt" "$work/$copy/"
+  # the office's files by their full paths: a path file's relative path is its own folder's
+  if [ "$engine" = files ]; then
+    printf '%s\r\n' "$work/office/Personnel.mdb" > "$work/$copy/PersonnelPos.ini"
+    printf '%s\r\n' "$work/office/Attendance.mdb" > "$work/$copy/AttendancePos.ini"
+  fi
 done
 
 "$drive" "$work/a" amendloop "${clocks[0]}" "$year" "$rounds" 0 > "$work/a.out" 2> "$work/a.err" &
