@@ -69,11 +69,12 @@ QList<std::pair<QByteArray, QByteArray>> connectionParameters(const QString& con
     if (!timeout) out.append({QByteArray("connect_timeout"), QByteArray::number(kConnectTimeoutSeconds)});
     // a server that goes silent mid-statement (a network gone) is given up within about
     // half a minute, as a lost connection, instead of holding the screen for ever
-    for (const auto& [keyword, value] :
-         {std::pair{"keepalives_idle", "10"}, std::pair{"keepalives_interval", "5"},
-          std::pair{"keepalives_count", "3"}, std::pair{"tcp_user_timeout", "30000"}})
-        if (std::none_of(out.cbegin(), out.cend(), [&](const auto& p) { return p.first == keyword; }))
-            out.append({QByteArray(keyword), QByteArray(value)});
+    for (const auto& added : {std::pair{"keepalives_idle", "10"}, std::pair{"keepalives_interval", "5"},
+                              std::pair{"keepalives_count", "3"}, std::pair{"tcp_user_timeout", "30000"}}) {
+        const QByteArray keyword(added.first);
+        if (std::none_of(out.cbegin(), out.cend(), [&keyword](const auto& p) { return p.first == keyword; }))
+            out.append({keyword, QByteArray(added.second)});
+    }
     if (!application) out.append({QByteArray("application_name"), QByteArray(kApplicationName)});
     out.append({QByteArray("client_encoding"), QByteArray("UTF8")});
     return out;
