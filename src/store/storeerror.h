@@ -31,6 +31,10 @@ public:
     // not told.
     const QString& file() const { return m_file; }
     const char* what() const noexcept override { return m_bytes.constData(); }
+    // What the user is told of a Constraint error, whichever engine found it.
+    static QString keyTakenText() {
+        return QStringLiteral("The record could not be stored: its key is already taken by another record.");
+    }
 
 private:
     QString m_message;

@@ -963,6 +963,14 @@ void TstAttendance::hoursAndComments() {
 }
 
 namespace {
+// The usual office with an open year 07 and 200 hours' entitlement, on its screen.
+bool openBookingOffice(Office& o) {
+    o.standard();
+    o.profile("07");
+    o.entitlement(200);
+    return o.open();
+}
+
 // Books holiday on 2 and 3 January, as a user does on the screen.
 void bookTwoDays(Office& o) {
     type(o.box("txtDateFrom"), "2/1");
@@ -980,10 +988,7 @@ void bookTwoDays(Office& o) {
 void TstAttendance::serverGoneMidActionStoresNothingAndConnectsAgain() {
     if (!serverEngine()) QSKIP("an office on a server only");
     Office o;
-    o.standard();
-    o.profile("07");
-    o.entitlement(200);
-    QVERIFY(o.open());
+    QVERIFY(openBookingOffice(o));
     exec(o.att(), "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
                   "WHERE datname = current_database() AND pid <> pg_backend_pid()");
     Dialogs::queueAnswer(MsgAnswer::Ok); // the action that finds the connection gone
@@ -1010,10 +1015,7 @@ void TstAttendance::serverGoneMidActionStoresNothingAndConnectsAgain() {
 void TstAttendance::anotherClerkWritingIsWaitedForThenTold() {
     if (!serverEngine()) QSKIP("an office on a server only");
     Office o;
-    o.standard();
-    o.profile("07");
-    o.entitlement(200);
-    QVERIFY(o.open());
+    QVERIFY(openBookingOffice(o));
     const QString conninfo = o.install.attendanceSource().location();
     QString error;
     const Pg::Conn other = Pg::connect(conninfo, &error);

@@ -207,8 +207,7 @@ void PgConnection::fail(const pg_result* result, const QString& what) const {
     if (plain.isEmpty()) {
         switch (kind) {
         case StoreError::Kind::Constraint:
-            plain =
-                QStringLiteral("The record could not be stored: its key is already taken by another record.");
+            plain = StoreError::keyTakenText();
             break;
         case StoreError::Kind::Busy:
             plain = QStringLiteral("The office's database on the server (%1) is in use by another clerk, who "

@@ -128,8 +128,7 @@ void SqliteConnection::fail(const QString& what, int code) const {
     if (plain.isEmpty()) {
         switch (kind) {
         case StoreError::Kind::Constraint:
-            plain =
-                QStringLiteral("The record could not be stored: its key is already taken by another record.");
+            plain = StoreError::keyTakenText();
             break;
         case StoreError::Kind::Busy:
             plain = lockedText(file);
