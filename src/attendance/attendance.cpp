@@ -5,6 +5,7 @@
 #include "reference/referencerules.h"
 #include "settings/settings.h"
 #include "store/cursor.h"
+#include "store/recordbatch.h"
 #include "widgets/binding.h"
 #include "widgets/cellfont.h"
 #include "widgets/columnruler.h"
@@ -657,11 +658,15 @@ bool Attendance::ammendRecord() {
         setEntryCode(QStringLiteral(" "));
     }
 
-    // each day one look-up and its write; the lines and figures are shown once, at the end
+    // the employee-year's entries read at once, each day decided on them and the changes
+    // stored together; the lines and figures are shown once, at the end
     m_attendance->setIndex(QStringLiteral("AttendanceID"));
+    const QString yearKeys = clockNoOfYearKey(m_key) + QLatin1Char('/') + century(m_yy) + m_yy;
+    RecordBatch entries(*m_attendance, yearKeys + QLatin1Char('/'), yearKeys + QLatin1Char('0'));
     const QList<DayMonth> days = rangeDays(dayMonth(from), dayMonth(to));
     for (const DayMonth& date : days)
-        updateData(cal, date.day, date.month);
+        updateData(cal, entries, date.day, date.month);
+    entries.store();
     m_calendar = cal;
     showYear();
     return true;
@@ -709,18 +714,17 @@ bool Attendance::storeEntitlement(YearCalendar& cal) {
     return true;
 }
 
-void Attendance::writeDayFields(const QString& entryId, const QString& code) {
-    m_attendance->setTextIfChanged(kAttendanceId, entryId);
-    m_attendance->setTextIfChanged(kClockNoYear, m_key);
-    m_attendance->setTextIfChanged(kYear, m_yy);
-    m_attendance->setTextIfChanged(kLeaveCode, code);
-    m_attendance->setTextIfChanged(kTime, m_hoursLeave->text());
-    m_attendance->setTextIfChanged(kComments, m_comment->text());
+void Attendance::writeDayFields(RecordBatch& entries, const QString& entryId, const QString& code) {
+    for (const auto& [field, text] : {std::pair{kAttendanceId, entryId}, std::pair{kClockNoYear, m_key},
+                                      std::pair{kYear, m_yy}, std::pair{kLeaveCode, code},
+                                      std::pair{kTime, m_hoursLeave->text()},
+                                      std::pair{kComments, m_comment->text()}})
+        entries.setTextIfChanged(entryId, field, text);
 }
 
-// One day of an amendment on the cursor ordered by AttendanceID: its cell, its figures
-// and its entry (pending until the next day's look-up).
-void Attendance::updateData(YearCalendar& cal, int day, int month) {
+// One day of an amendment on the employee-year's entries: its cell, its figures and its
+// entry (stored with the others when the amendment ends).
+void Attendance::updateData(YearCalendar& cal, RecordBatch& entries, int day, int month) {
     QString& line = cal.lines[month - 1];
     const QString old = cell(line, day);
     if (old == kClosed) return;
@@ -729,12 +733,11 @@ void Attendance::updateData(YearCalendar& cal, int day, int month) {
     writeCell(line, day, removal ? kRemoved : code.left(1));
 
     const QString entryId = entryKey(clockNoOfYearKey(m_key), m_yy, month, day);
-    m_attendance->seek(QStringLiteral("="), entryId);
-    const bool found = !m_attendance->noMatch();
+    const bool found = entries.contains(entryId);
     if (removal) {
         if (found) {
-            if (isHolidayType(m_attendance->text(kLeaveCode))) cal.uncount(m_attendance->text(kTime));
-            m_attendance->deleteRecord();
+            if (isHolidayType(entries.text(entryId, kLeaveCode))) cal.uncount(entries.text(entryId, kTime));
+            entries.remove(entryId);
         }
         return;
     }
@@ -742,13 +745,13 @@ void Attendance::updateData(YearCalendar& cal, int day, int month) {
     // blank or "%" day gets a new entry, or takes over one stored since the load.
     const bool shownEntry = !old.isEmpty() && old != QLatin1String(" ") && old != kRemoved;
     if (found) {
-        if (shownEntry && isHolidayType(m_attendance->text(kLeaveCode)))
-            cal.uncount(m_attendance->text(kTime));
+        if (shownEntry && isHolidayType(entries.text(entryId, kLeaveCode)))
+            cal.uncount(entries.text(entryId, kTime));
     } else {
-        m_attendance->addNew();
+        entries.add(entryId);
     }
     if (isHolidayType(code)) cal.count(m_hoursLeave->text());
-    writeDayFields(entryId, code);
+    writeDayFields(entries, entryId, code);
 }
 
 // --- export --------------------------------------------------------------------------

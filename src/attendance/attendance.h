@@ -8,6 +8,7 @@
 #include <QLineEdit>
 
 class Cursor;
+class RecordBatch;
 class QCheckBox;
 class QProgressBar;
 class QPushButton;
@@ -86,8 +87,8 @@ private:
     // otherwise. False, after telling the user, when both this user and another program
     // changed it since the load.
     bool storeEntitlement(MonthLines::YearCalendar& calendar);
-    void updateData(MonthLines::YearCalendar& calendar, int day, int month);
-    void writeDayFields(const QString& entryId, const QString& code);
+    void updateData(MonthLines::YearCalendar& calendar, RecordBatch& entries, int day, int month);
+    void writeDayFields(RecordBatch& entries, const QString& entryId, const QString& code);
     bool dateRefused(TextBox* field, bool& cancel);
 
     // the model: the employee-year on show and the entry being edited

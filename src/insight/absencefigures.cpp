@@ -63,40 +63,44 @@ QList<YearFigures> employeeYears(Connection& db, const Employee& employee,
     return years;
 }
 
-namespace {
-// The calendar of an employee over the years given (profiles and the code of each day),
-// read through ClockNoYear and YearID; profiles holds the profiles read so far.
-AbsenceRules::Calendar calendarOf(Connection& db, const Employee& employee, const QList<int>& years,
-                                  QMap<int, QStringList>& profiles) {
-    AbsenceRules::Calendar c;
-    c.weekHours = employee.week;
-    for (int year : years) {
-        const QString yy = MonthLines::twoDigitYear(year);
-        auto profile = profiles.constFind(year);
-        if (profile == profiles.constEnd()) profile = profiles.insert(year, AbsenceReads::profile(db, yy));
-        if (profile->size() == 12) c.profiles.insert(year, *profile);
-        for (const StoredEntry& e : AbsenceReads::employeeYear(db, employee.clockNo, yy)) {
-            const QDate date = AbsenceRules::entryDate(e.attendanceId);
-            if (date.isValid() && date.year() == year && !e.code.trimmed().isEmpty())
-                c.codes.insert(date, e.code);
-        }
-    }
-    return c;
-}
-} // namespace
-
 QList<FactorRow> overThreshold(Connection& db, const QString& department, const AbsenceRules::Window& window,
                                const QSet<QString>& sicknessCodes, qint64 threshold) {
     QList<int> years;
     for (int y = window.first.year(); y <= window.last.year(); ++y)
         years << y;
     QMap<int, QStringList> profiles;
+    for (int year : std::as_const(years)) {
+        const QStringList profile = AbsenceReads::profile(db, MonthLines::twoDigitYear(year));
+        if (profile.size() == 12) profiles.insert(year, profile);
+    }
+    const QList<Employee> staff = AbsenceReads::employees(db, department);
+    // the calendars of a part of the workforce at a time, each year of them read in one
+    // statement: the reads do not grow with the employees, nor what is held at once
+    constexpr qsizetype kEmployeesPerRead = 250;
     QList<FactorRow> rows;
-    for (const Employee& e : AbsenceReads::employees(db, department)) {
-        const AbsenceRules::Sickness s =
-            AbsenceRules::sickness(calendarOf(db, e, years, profiles), sicknessCodes, window);
-        const qint64 b = AbsenceRules::bradford(s);
-        if (b > threshold) rows.append({e, s, b});
+    for (qsizetype from = 0; from < staff.size(); from += kEmployeesPerRead) {
+        const QList<Employee> part = staff.mid(from, kEmployeesPerRead);
+        QHash<QString, AbsenceRules::Calendar> calendars;
+        for (const Employee& e : part) {
+            AbsenceRules::Calendar& c = calendars[e.clockNo];
+            c.weekHours = e.week;
+            c.profiles = profiles;
+        }
+        for (int year : std::as_const(years)) {
+            const QString yy = MonthLines::twoDigitYear(year);
+            for (const AbsenceReads::MonthEntry& e : AbsenceReads::departmentYear(
+                     db, department, yy, part.first().clockNo, part.last().clockNo)) {
+                const QDate date = AbsenceRules::entryDate(e.attendanceId);
+                const auto c = calendars.find(e.clockNo);
+                if (c != calendars.end() && date.isValid() && date.year() == year && !e.code.trimmed().isEmpty())
+                    c->codes.insert(date, e.code);
+            }
+        }
+        for (const Employee& e : part) {
+            const AbsenceRules::Sickness s = AbsenceRules::sickness(calendars.value(e.clockNo), sicknessCodes, window);
+            const qint64 b = AbsenceRules::bradford(s);
+            if (b > threshold) rows.append({e, s, b});
+        }
     }
     std::stable_sort(rows.begin(), rows.end(), [](const FactorRow& a, const FactorRow& b) {
         return a.bradford != b.bradford ? a.bradford > b.bradford : a.employee.clockNo < b.employee.clockNo;

@@ -106,16 +106,6 @@ QStringList profile(Connection& db, const QString& yy) {
     return lines;
 }
 
-QList<StoredEntry> employeeYear(Connection& db, const QString& clockNo, const QString& yy) {
-    db.beginRead();
-    Query q(db, QStringLiteral(
-                    "SELECT \"AttendanceID\", \"LeaveCode\", \"Time\" FROM %1 WHERE \"ClockNoYear\" = ?1 "
-                    "ORDER BY \"AttendanceID\" NULLS FIRST")
-                    .arg(table(db, "Attendance")));
-    q.bind(1, clockNo + QLatin1Char('/') + yy);
-    return entries(q);
-}
-
 QList<YearEntries> employeeYears(Connection& db, const QString& clockNo) {
     db.beginRead();
     // "<clock>/yy" for every year: from "<clock>/" up to, not including, "<clock>0"
@@ -158,6 +148,26 @@ QList<MonthEntry> departmentMonth(Connection& db, const QString& department, int
     q.bind(1, from);
     q.bind(2, to);
     q.bind(3, departmentParameter(department));
+    QList<MonthEntry> list;
+    while (q.step())
+        list.append({text(q, 0), text(q, 1), text(q, 2)});
+    return list;
+}
+
+QList<MonthEntry> departmentYear(Connection& db, const QString& department, const QString& yy,
+                                 const QString& first, const QString& last) {
+    db.beginRead();
+    Query q(db, QStringLiteral("SELECT p.\"ClockNo\", a.\"AttendanceID\", a.\"LeaveCode\" "
+                               "FROM %1 AS p CROSS JOIN %2 AS a "
+                               "WHERE (CAST(?2 AS TEXT) IS NULL OR p.\"Department\" = ?2) "
+                               "AND p.\"ClockNo\" >= ?3 AND p.\"ClockNo\" <= ?4 "
+                               "AND a.\"ClockNoYear\" = p.\"ClockNo\" || ?1 "
+                               "ORDER BY p.\"ClockNo\", a.\"AttendanceID\"")
+                    .arg(table(db, "Personnel"), table(db, "Attendance")));
+    q.bind(1, QLatin1Char('/') + yy);
+    q.bind(2, departmentParameter(department));
+    q.bind(3, first);
+    q.bind(4, last);
     QList<MonthEntry> list;
     while (q.step())
         list.append({text(q, 0), text(q, 1), text(q, 2)});

@@ -35,9 +35,6 @@ Employee employee(Connection& db, const QString& clockNo);
 QStringList departments(Connection& db);
 // The twelve month lines of the year's profile; empty when the year has none.
 QStringList profile(Connection& db, const QString& yy);
-// Every entry of the employee-year "<clock>/<yy>" (the entitlement entry included), in
-// AttendanceID order.
-QList<StoredEntry> employeeYear(Connection& db, const QString& clockNo, const QString& yy);
 // Every entry of the employee in every year, through the range "<clock>/" of
 // ClockNoYear: each year's "yy" and entries in AttendanceID order, oldest year first,
 // whether or not the Years table holds the year.
@@ -53,5 +50,12 @@ struct MonthEntry {
     QString clockNo, attendanceId, code;
 };
 QList<MonthEntry> departmentMonth(Connection& db, const QString& department, int year, int month);
+
+// The entries of one year of the employees of the department (empty text or "ALL": every
+// employee) whose clock numbers lie from first to last, each employee's through the
+// ClockNoYear "<clock>/<yy>", in one statement: employee by employee in clock-number
+// order, each one's entries in AttendanceID order.
+QList<MonthEntry> departmentYear(Connection& db, const QString& department, const QString& yy,
+                                 const QString& first, const QString& last);
 
 } // namespace AbsenceReads

@@ -138,6 +138,7 @@ signals:
     void recordChanged();
 
 private:
+    friend class RecordBatch;
     enum class State { Closed, AtRecord, Eof, Adding, Deleted };
     struct Pending {
         QString text;

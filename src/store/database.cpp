@@ -63,6 +63,21 @@ Statement* Connection::statement(const QString& sql, std::unique_ptr<Statement>*
     return stmt;
 }
 
+QList<Connection::RunResult> Connection::runAll(const QList<Run>& runs) {
+    QList<RunResult> results;
+    results.reserve(runs.size());
+    for (const Run& run : runs) {
+        Query q(*this, run.sql);
+        for (int i = 0; i < run.params.size(); ++i)
+            q.bind(i + 1, run.params[i]);
+        RunResult result;
+        if (q.step()) result.value = q.value(0);
+        result.changes = q.changes();
+        results.append(result);
+    }
+    return results;
+}
+
 const TableInfo& Connection::table(const QString& name, const QString& schema) {
     const QString cacheKey = schema + QLatin1Char('\n') + name;
     auto it = m_tables.constFind(cacheKey);

@@ -119,6 +119,23 @@ public:
 
     // Runs SQL that takes no parameters and returns no rows.
     virtual void execute(const QString& sql) = 0;
+
+    // One statement with its parameters, one of a batch.
+    struct Run {
+        QString sql;
+        QVariantList params;
+    };
+    // What one run of a batch gave back: the first value of its first row (an INSERT's
+    // RETURNING), and the records it inserted, changed or deleted.
+    struct RunResult {
+        QVariant value;
+        qint64 changes = 0;
+    };
+    // Runs the statements in their order, as that many queries would, in as few exchanges
+    // with the engine as it can: a server is sent a whole batch and answers it at once, so
+    // that storing a year of days costs the same wait as storing one. Throws on the first
+    // that fails; the handler's rollback then undoes what ran before it.
+    virtual QList<RunResult> runAll(const QList<Run>& runs);
     // The connection's prepared statement of sql; one of the caller's own in owned when
     // the cached one is still stepping further up the stack.
     Statement* statement(const QString& sql, std::unique_ptr<Statement>* owned);

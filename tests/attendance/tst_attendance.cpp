@@ -206,6 +206,7 @@ private slots:
     void hoursAndComments();
     void rangeIsStoredWholeOrNotAtAll();
     void serverGoneMidActionStoresNothingAndConnectsAgain();
+    void bookingExchangesWithTheServerDoNotGrowWithTheDays();
     void anotherClerkWritingIsWaitedForThenTold();
     void anotherCopyStoresADayMeanwhile();
     void anotherCopysEntitlementIsKept();
@@ -1007,6 +1008,36 @@ void TstAttendance::serverGoneMidActionStoresNothingAndConnectsAgain() {
     bookTwoDays(o);
     QCOMPARE(prompts(), QStringList());
     QCOMPARE(o.days(), (QStringList{"01/02|H|8|-", "01/03|H|8|-"}));
+}
+
+// A booking on a server is a few exchanges with it whatever the number of days, so that a
+// server across an office network answers a year as soon as a day.
+void TstAttendance::bookingExchangesWithTheServerDoNotGrowWithTheDays() {
+    if (!serverEngine()) QSKIP("an office on a server only");
+    Office o;
+    QVERIFY(openBookingOffice(o));
+    auto* server = dynamic_cast<PgConnection*>(Store::connection(o.install.attendanceSource()).get());
+    QVERIFY(server);
+    auto book = [&](const QString& from, const QString& to, const QString& code) {
+        type(o.box("txtDateFrom"), from);
+        type(o.box("txtDateTo"), to);
+        choose(o.get<QComboBox>("lstCodes"), code);
+        type(o.box("txtHoursLeave"), "8");
+        leave(o.box("txtHoursLeave"));
+        const qint64 before = server->roundTrips();
+        click(o.get<QPushButton>("cmdAmmendRecord"));
+        return server->roundTrips() - before;
+    };
+    const qint64 oneDay = book("2/1", "2/1", "S Sick");
+    // new entries, a changed one and removals in one booking each
+    const qint64 wholeYear = book("1/1", "31/12", "H Holiday");
+    QCOMPARE(o.days().size(), 12 * 31); // a profile with no day closed
+    Dialogs::queueAnswer(MsgAnswer::Ok); // removing: "Do you really want to Delete these entries"
+    const qint64 removal = book("1/1", "31/12", QString());
+    QCOMPARE(prompts().size(), 1);
+    QVERIFY(o.days().isEmpty());
+    QVERIFY2(oneDay <= 8 && wholeYear == oneDay && removal <= oneDay + 1,
+             qPrintable(QStringLiteral("%1 %2 %3").arg(oneDay).arg(wholeYear).arg(removal)));
 }
 
 // Another clerk's handler that writes holds the office for its transaction: a booking

@@ -177,6 +177,7 @@ private slots:
     void thresholdList_data();
     void thresholdList();
     void thresholdListExportsAndPrints();
+    void thresholdListOfAWorkforceReadInParts();
     void thresholdListSaysWhenItFindsNobody_data();
     void thresholdListSaysWhenItFindsNobody();
     void thresholdRowShowsItsEmployee();
@@ -488,6 +489,30 @@ void TstInsight::thresholdList() {
     for (int r = 0; r < table->rowCount(); ++r)
         shown << table->item(r, 0)->text() + " " + table->item(r, 5)->text();
     QCOMPARE(shown, listed);
+}
+
+// A workforce larger than one read of the list: the employees on both sides of where a
+// read ends are listed as those inside one.
+void TstInsight::thresholdListOfAWorkforceReadInParts() {
+    Office o;
+    // 249 employees before Ann Bell (E1), so that she ends the first read and Carl Dunn (E2)
+    // begins the next, and 300 after Eve Fox, one of whom was off sick three times
+    QStringList values;
+    for (int i = 1; i <= 249; ++i)
+        values << QStringLiteral("('D%1', 'Dee', 'SALES', 7.5, 7.5, 7.5, 7.5, 7.5)").arg(i, 4, 10, QLatin1Char('0'));
+    for (int i = 1; i <= 300; ++i)
+        values << QStringLiteral("('F%1', 'Eff', 'WORKS', 7.5, 7.5, 7.5, 7.5, 7.5)").arg(i, 4, 10, QLatin1Char('0'));
+    exec(o.att(), "INSERT INTO Personnel (ClockNo, Surname, Department, HrsMon, HrsTues, HrsWeds, HrsThurs, "
+                  "HrsFri) VALUES " + values.join(", "));
+    o.sick("F0100", {"2/4", "9/7", "5/11"});
+    auto* s = o.open<AbsenceSummary>("AbsenceSummary");
+    QVERIFY(s);
+    listOver(s, "10", "ALL", "52 weeks ending", "31/12/2024");
+    auto* table = child<QTableWidget>(s, "tblThreshold");
+    QStringList shown;
+    for (int r = 0; r < table->rowCount(); ++r)
+        shown << table->item(r, 0)->text() + " " + table->item(r, 5)->text();
+    QCOMPARE(shown, (QStringList{"E3 216", "E2 125", "F0100 27", "E1 12"}));
 }
 
 void TstInsight::thresholdListExportsAndPrints() {

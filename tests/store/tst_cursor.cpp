@@ -2,6 +2,7 @@
 #include "store/cursor.h"
 #include "store/database.h"
 #include "store/handlertransaction.h"
+#include "store/recordbatch.h"
 #include "store/sqlite/sqlitehandle.h"
 #include "testsupport.h"
 
@@ -40,6 +41,9 @@ private slots:
     void walkInAHandlerSeesTheHandlersOwnWrites_data();
     void walkInAHandlerSeesTheHandlersOwnWrites();
     void walkLetsGoOfTheFileWhenTheHandlerEnds();
+    void batchStoresARangeAsSeeksAndWritesWould();
+    void batchThatFailsStoresNothing_data();
+    void batchThatFailsStoresNothing();
 };
 
 namespace {
@@ -472,6 +476,122 @@ void TstCursor::walkLetsGoOfTheFileWhenTheHandlerEnds() {
     QCOMPARE(c.text(QStringLiteral("Code")), QStringLiteral("C"));
     c.moveNext();
     QCOMPARE(c.text(QStringLiteral("Code")), QStringLiteral("D"));
+}
+
+namespace {
+// The entries of the table in the order they were stored: "id code time comment" each.
+QStringList storedEntries(const QString& db) {
+    QStringList out;
+    for (const QVariantList& r :
+         rows(db, "SELECT AttendanceID, LeaveCode, Time, Comments FROM Attendance ORDER BY rowid")) {
+        QStringList fields;
+        for (const QVariant& v : r)
+            fields << (v.isNull() ? QStringLiteral("-") : v.toString());
+        out << fields.join(' ');
+    }
+    return out;
+}
+} // namespace
+
+// A range read at once and changed in memory is stored as the seeks, writes, AddNews and
+// deletes one by one would store it, in the order the keys were changed; a key outside the
+// range is not in it, and the cursor's own record shows what the batch stored.
+void TstCursor::batchStoresARangeAsSeeksAndWritesWould() {
+    TestInstall install;
+    const QString db = install.attendanceDb();
+    exec(db, "INSERT INTO Attendance (AttendanceID, ClockNoYear, LeaveCode, Time) VALUES "
+             "('y/01', 'y', 'A', 1), ('y/02', 'y', 'B', 2), ('y/03', 'y', 'C', 3), ('z/01', 'z', 'D', 4)");
+    Cursor c(QStringLiteral("Attendance"));
+    c.setSource(install.attendanceSource());
+    c.refresh();
+    c.setIndex(QStringLiteral("AttendanceID"));
+    c.seek(QStringLiteral("="), QStringLiteral("y/02"));
+    {
+        HandlerScope handler;
+        RecordBatch batch(c, QStringLiteral("y/"), QStringLiteral("y0"));
+        QVERIFY(batch.contains(QStringLiteral("y/01")));
+        QVERIFY(!batch.contains(QStringLiteral("z/01")));
+        QCOMPARE(batch.text(QStringLiteral("y/02"), QStringLiteral("Time")), QStringLiteral("2"));
+        batch.remove(QStringLiteral("y/01"));
+        QVERIFY(!batch.contains(QStringLiteral("y/01")));
+        batch.setTextIfChanged(QStringLiteral("y/02"), QStringLiteral("LeaveCode"), QStringLiteral("H"));
+        batch.setTextIfChanged(QStringLiteral("y/02"), QStringLiteral("Time"), QStringLiteral("7.5"));
+        QCOMPARE(batch.text(QStringLiteral("y/02"), QStringLiteral("LeaveCode")), QStringLiteral("H"));
+        // the same text is no change; a record removed and added again is a new record
+        batch.setTextIfChanged(QStringLiteral("y/03"), QStringLiteral("Time"), QStringLiteral("3"));
+        batch.remove(QStringLiteral("y/03"));
+        batch.add(QStringLiteral("y/03"));
+        batch.setTextIfChanged(QStringLiteral("y/03"), QStringLiteral("AttendanceID"), QStringLiteral("y/03"));
+        batch.setTextIfChanged(QStringLiteral("y/03"), QStringLiteral("LeaveCode"), QStringLiteral("N"));
+        batch.add(QStringLiteral("y/04"));
+        for (const auto& [field, text] : {std::pair{"AttendanceID", "y/04"}, std::pair{"ClockNoYear", "y"},
+                                          std::pair{"Time", "8"}, std::pair{"Comments", "new"}})
+            batch.setTextIfChanged(QStringLiteral("y/04"), QString::fromLatin1(field), QString::fromLatin1(text));
+        batch.add(QStringLiteral("y/05")); // nothing written into it: no record
+        QCOMPARE(storedEntries(db).size(), 4); // nothing stored before store()
+        batch.store();
+        QCOMPARE(c.text(QStringLiteral("LeaveCode")), QStringLiteral("H"));
+        QCOMPARE(c.text(QStringLiteral("Time")), QStringLiteral("7.5"));
+        HandlerTransaction::commitAll();
+    }
+    QCOMPARE(storedEntries(db),
+             (QStringList{"y/02 H 7.5 -", "z/01 D 4 -", "y/03 N - -", "y/04 - 8 new"}));
+}
+
+void TstCursor::batchThatFailsStoresNothing_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    // refused by the engine after the writes before it ran
+    QTest::newRow("key taken outside the range")
+        << QStringLiteral("AttendanceID") << QStringLiteral("z/01") << StoreError::keyTakenText();
+    // refused before anything is sent
+    QTest::newRow("not a number") << QStringLiteral("Time") << QStringLiteral("lots")
+                                  << QStringLiteral("\"lots\" is not a number");
+}
+
+void TstCursor::batchThatFailsStoresNothing() {
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    TestInstall install;
+    const QString db = install.attendanceDb();
+    exec(db, "INSERT INTO Attendance (AttendanceID, LeaveCode) VALUES ('y/01', 'A'), ('z/01', 'D')");
+    Cursor c(QStringLiteral("Attendance"));
+    c.setSource(install.attendanceSource());
+    c.refresh();
+    c.setIndex(QStringLiteral("AttendanceID"));
+    const QStringList before = storedEntries(db);
+    QString error;
+    {
+        HandlerScope handler;
+        try {
+            RecordBatch batch(c, QStringLiteral("y/"), QStringLiteral("y0"));
+            batch.remove(QStringLiteral("y/01"));
+            batch.add(QStringLiteral("y/02"));
+            batch.setTextIfChanged(QStringLiteral("y/02"), QStringLiteral("AttendanceID"), QStringLiteral("y/02"));
+            batch.add(QStringLiteral("y/03"));
+            batch.setTextIfChanged(QStringLiteral("y/03"), field, text);
+            batch.add(QStringLiteral("y/04"));
+            batch.setTextIfChanged(QStringLiteral("y/04"), QStringLiteral("AttendanceID"), QStringLiteral("y/04"));
+            batch.store();
+            HandlerTransaction::commitAll();
+        } catch (const StoreError& e) {
+            error = e.message();
+            HandlerTransaction::rollbackAll();
+        }
+    }
+    QVERIFY2(error.contains(message), qPrintable(error));
+    QCOMPARE(storedEntries(db), before);
+    // the connection goes on: the next handler stores its batch
+    {
+        HandlerScope handler;
+        RecordBatch batch(c, QStringLiteral("y/"), QStringLiteral("y0"));
+        batch.remove(QStringLiteral("y/01"));
+        batch.store();
+        HandlerTransaction::commitAll();
+    }
+    QCOMPARE(storedEntries(db), QStringList{"z/01 D - -"});
 }
 
 QTEST_MAIN(TstCursor)

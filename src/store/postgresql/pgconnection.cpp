@@ -39,6 +39,31 @@ QByteArray parameterText(const QVariant& value) {
     }
 }
 
+// A field of a result as the store reads values: NULL as no value, the server's whole
+// numbers as qint64, its other numbers as double, everything else as text.
+QVariant resultValue(const pg_result* result, int row, int column) {
+    if (PQgetisnull(result, row, column)) return {};
+    const char* text = PQgetvalue(result, row, column);
+    switch (PQftype(result, column)) {
+    case kInt8:
+    case kInt2:
+    case kInt4:
+        return QVariant(QByteArray(text).toLongLong());
+    case kFloat4:
+    case kFloat8:
+    case kNumeric:
+        return QVariant(QByteArray(text).toDouble());
+    default:
+        return QVariant(QString::fromUtf8(text, PQgetlength(result, row, column)));
+    }
+}
+
+// Whether a command's status tells of records it inserted, changed or deleted.
+bool changesRecords(const pg_result* result) {
+    const QByteArray command(PQcmdStatus(const_cast<pg_result*>(result)));
+    return command.startsWith("INSERT ") || command.startsWith("UPDATE ") || command.startsWith("DELETE ");
+}
+
 // One statement of the server engine. A statement kept by the connection is prepared on
 // the server at its first run and runs by name after; one of a caller's own runs unnamed.
 // A run fetches its rows in one answer: walks read in pages (they say LIMIT), so no answer
@@ -70,30 +95,15 @@ public:
             m_row = -1;
             m_rows = PQntuples(m_result.get());
             m_changes = QByteArray(PQcmdTuples(m_result.get())).toInt();
-            const QByteArray command(PQcmdStatus(m_result.get()));
-            if (command.startsWith("INSERT ") || command.startsWith("UPDATE ") ||
-                command.startsWith("DELETE "))
-                m_connection.countChanges(m_changes);
+            if (changesRecords(m_result.get())) m_connection.countChanges(m_changes);
         }
         return ++m_row < m_rows;
     }
 
     QVariant value(int column) const override {
         const pg_result* result = m_result.get();
-        if (!result || m_row < 0 || m_row >= m_rows || PQgetisnull(result, m_row, column)) return {};
-        const char* text = PQgetvalue(result, m_row, column);
-        switch (PQftype(result, column)) {
-        case kInt8:
-        case kInt2:
-        case kInt4:
-            return QVariant(QByteArray(text).toLongLong());
-        case kFloat4:
-        case kFloat8:
-        case kNumeric:
-            return QVariant(QByteArray(text).toDouble());
-        default:
-            return QVariant(QString::fromUtf8(text, PQgetlength(result, m_row, column)));
-        }
+        if (!result || m_row < 0 || m_row >= m_rows) return {};
+        return resultValue(result, m_row, column);
     }
 
     qint64 int64(int column) const override { return value(column).toLongLong(); }
@@ -261,6 +271,91 @@ std::unique_ptr<Statement> PgConnection::prepare(const QString& sql, bool kept) 
     // kept one is busy further up the stack) runs unnamed and leaves nothing behind there
     return std::make_unique<PgStatement>(*this, Pg::serverMarks(sql),
                                          kept ? nextStatementName() : QByteArray());
+}
+
+QList<Connection::RunResult> PgConnection::runAll(const QList<Run>& runs) {
+    QList<RunResult> results;
+    results.reserve(runs.size());
+    for (qsizetype from = 0; from < runs.size(); from += kPipelineRuns)
+        runPipeline(runs, from, qMin(runs.size(), from + kPipelineRuns), results);
+    return results;
+}
+
+void PgConnection::runPipeline(const QList<Run>& runs, qsizetype from, qsizetype to,
+                               QList<RunResult>& results) {
+    if (lost()) fail(nullptr);
+    pg_conn* conn = m_conn.get();
+    if (!PQenterPipelineMode(conn)) fail(nullptr);
+    ++m_roundTrips;
+    // what the server answers, in order: a run of SQL other than the one before it
+    // prepares that SQL as the unnamed statement first, which the runs after it use
+    struct Answer {
+        bool prepare;
+        qsizetype run;
+    };
+    QList<Answer> answers;
+    bool sent = true;
+    QString prepared;
+    for (qsizetype i = from; i < to && sent; ++i) {
+        const Run& run = runs[i];
+        if (i == from || run.sql != prepared) {
+            prepared = run.sql;
+            sent = PQsendPrepare(conn, "", Pg::serverMarks(run.sql).toUtf8().constData(), 0, nullptr) == 1;
+            answers.append({true, i});
+        }
+        QList<QByteArray> texts;
+        std::vector<const char*> values;
+        texts.reserve(run.params.size());
+        for (const QVariant& v : run.params)
+            texts.append(!v.isValid() || v.isNull() ? QByteArray() : parameterText(v));
+        for (qsizetype p = 0; p < run.params.size(); ++p)
+            values.push_back(run.params[p].isValid() && !run.params[p].isNull() ? texts[p].constData()
+                                                                                 : nullptr);
+        sent = sent && PQsendQueryPrepared(conn, "", int(values.size()), values.data(), nullptr, nullptr, 0) == 1;
+        answers.append({false, i});
+    }
+    sent = PQpipelineSync(conn) == 1 && sent;
+
+    // every answer is read up to the end of the batch, also after a failure, so that the
+    // connection leaves the batch in step with the server
+    Pg::Result failure;
+    bool failed = !sent;
+    qsizetype answer = 0;
+    int ends = 0;
+    while (true) {
+        pg_result* raw = PQgetResult(conn);
+        if (!raw) {
+            // the end of one statement's answer
+            ++answer;
+            if (PQstatus(conn) == CONNECTION_BAD || ++ends > answers.size() + 1) {
+                failed = true;
+                break;
+            }
+            continue;
+        }
+        Pg::Result result(raw);
+        const ExecStatusType status = PQresultStatus(raw);
+        if (status == PGRES_PIPELINE_SYNC) break;
+        if (status == PGRES_PIPELINE_ABORTED) continue;
+        if (!Pg::ok(raw)) {
+            if (!failure) failure = std::move(result);
+            failed = true;
+            continue;
+        }
+        if (answer >= answers.size() || answers[answer].prepare) continue;
+        RunResult r;
+        if (PQntuples(raw) > 0 && PQnfields(raw) > 0) r.value = resultValue(raw, 0, 0);
+        r.changes = QByteArray(PQcmdTuples(raw)).toLongLong();
+        if (changesRecords(raw)) countChanges(r.changes);
+        results.append(r);
+    }
+    if (!PQexitPipelineMode(conn)) {
+        // a connection that could not leave the batch is of no more use: the next action
+        // connects afresh
+        failed = true;
+        m_conn.reset();
+    }
+    if (failed || results.size() != to) fail(failure.get());
 }
 
 void PgConnection::execute(const QString& sql) {

@@ -41,6 +41,11 @@ public:
     bool lost() const;
     qint64 totalChanges() const override { return m_changes; }
     void execute(const QString& sql) override;
+    // A batch goes to the server in one exchange, in parts of kPipelineRuns statements, so
+    // that the answers of a part never fill what the network holds while the program is
+    // still sending.
+    QList<RunResult> runAll(const QList<Run>& runs) override;
+    static constexpr qsizetype kPipelineRuns = 500;
 
     // What passes between the program and the server: statements sent and answered.
     qint64 roundTrips() const { return m_roundTrips; }
@@ -62,6 +67,7 @@ protected:
 
 private:
     PgConnection();
+    void runPipeline(const QList<Run>& runs, qsizetype from, qsizetype to, QList<RunResult>& results);
     QString m_conninfo;
     Pg::Conn m_conn;
     qint64 m_changes = 0;
