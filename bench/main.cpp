@@ -2,7 +2,7 @@
 // each operation against its floor, the same work done with the plain database engine.
 //
 //   stavrel-bench [--scale office|large|both] [--runs N] [--engine file|postgresql]
-//                 [--server CONNINFO]
+//                 [--server CONNINFO] [--only NAME,...]
 //
 // For each operation it prints the median time of the program, of the floor and their
 // ratio, and at the end one line per operation, "NAME ratio=R", for the largest scale.
@@ -55,9 +55,17 @@ double medianMs(QList<double> times) {
     return times.isEmpty() ? 0 : times[times.size() / 2];
 }
 
+// The operations that --only names (all when empty); timed() does no work for another.
+QStringList onlyOperations;
+bool skipping = false;
+void startOperation(const QString& name) {
+    skipping = !onlyOperations.isEmpty() && !onlyOperations.contains(name);
+}
+
 // Runs work once to warm up, then `runs` times; the median in milliseconds. Each run gets
 // its number, so that runs can work on different records.
 double timed(int runs, const std::function<void(int)>& work) {
+    if (skipping) return 0;
     work(0);
     QList<double> times;
     for (int i = 1; i <= runs; ++i) {
@@ -279,6 +287,7 @@ QList<Result> measure(const BenchData::Size& size, int runs, BenchServer* server
 
     // load
     Result load{QStringLiteral("load")};
+    startOperation(load.name);
     program(load, runs, [&](int run) {
         const auto [clock, yy] = employeeYear(run);
         attendance->runHandler([&] { attendance->loadYearData(clock + QLatin1Char('/') + yy); });
@@ -306,6 +315,7 @@ QList<Result> measure(const BenchData::Size& size, int runs, BenchServer* server
 
     // detail
     Result list{QStringLiteral("detail")};
+    startOperation(list.name);
     detail->reactivate();
     program(list, runs, [&](int run) {
         const auto [clock, yy] = employeeYear(run);
@@ -333,6 +343,7 @@ QList<Result> measure(const BenchData::Size& size, int runs, BenchServer* server
 
     // amend: the whole year, code H, 7.5 hours, a different employee-year each run
     Result amend{QStringLiteral("amend")};
+    startOperation(amend.name);
     attendance->reactivate();
     auto* codes = attendance->findChild<QComboBox*>(QStringLiteral("lstCodes"));
     program(amend, runs, [&](int run) {
@@ -400,6 +411,7 @@ QList<Result> measure(const BenchData::Size& size, int runs, BenchServer* server
 
     // export
     Result exported{QStringLiteral("export")};
+    startOperation(exported.name);
     const int exportRuns = size.employees > 500 ? qMin(runs, 3) : runs;
     const QString target = temp.path() + QStringLiteral("/Attendance.txt");
     program(exported, exportRuns, [&](int) {
@@ -457,6 +469,7 @@ QList<Result> measure(const BenchData::Size& size, int runs, BenchServer* server
 
     // activate: the personnel and the attendance screen
     Result activate{QStringLiteral("activate")};
+    startOperation(activate.name);
     program(activate, runs, [&](int) {
         personnel->reactivate();
         attendance->reactivate();
@@ -504,6 +517,7 @@ QList<Result> measure(const BenchData::Size& size, int runs, BenchServer* server
 
     // summary: the absence summary screen's activation and an employee's years on file
     Result summary{QStringLiteral("summary")};
+    startOperation(summary.name);
     Screen* summaryScreen = openScreen(QStringLiteral("AbsenceSummary"), folder);
     auto* summaryList = summaryScreen->findChild<QComboBox*>(QStringLiteral("lstEmployee"));
     program(summary, runs, [&](int run) {
@@ -558,6 +572,7 @@ QList<Result> measure(const BenchData::Size& size, int runs, BenchServer* server
     // bradford: the summary's list of the whole workforce over a Bradford factor, in the 52
     // weeks to the middle of the last year
     Result bradford{QStringLiteral("bradford")};
+    startOperation(bradford.name);
     const int lastYear = MonthLines::fullYear(years.last());
     summaryScreen->findChild<TextBox*>(QStringLiteral("txtEndDate"))
         ->setText(AppLocale::dateText(QDate(lastYear, 6, 30)));
@@ -629,6 +644,7 @@ QList<Result> measure(const BenchData::Size& size, int runs, BenchServer* server
     for (const QString& department : {QStringLiteral("SALES"), QStringLiteral("ALL")}) {
         Result wall{department == QLatin1String("ALL") ? QStringLiteral("wallall")
                                                        : QStringLiteral("wallchart")};
+        startOperation(wall.name);
         wallDepartment->setCurrentIndex(wallDepartment->findText(department));
         emit wallDepartment->activated(wallDepartment->currentIndex());
         program(wall, runs, [&](int) { wallScreen->reactivate(); });
@@ -666,7 +682,9 @@ QList<Result> measure(const BenchData::Size& size, int runs, BenchServer* server
         results << wall;
     }
 
+    skipping = false;
     for (const Result& r : std::as_const(results)) {
+        if (!onlyOperations.isEmpty() && !onlyOperations.contains(r.name)) continue;
         std::printf("%-7s %-9s program %10.2f ms   floor %9.2f ms   ratio %7.1f", qPrintable(size.name),
                     qPrintable(r.name), r.program, r.floor, r.floor > 0 ? r.program / r.floor : 0.0);
         if (r.roundTrips >= 0) std::printf("   round trips %8.1f", r.roundTrips);
@@ -705,9 +723,11 @@ int main(int argc, char** argv) {
             engine = args[++i];
         else if (args[i] == QLatin1String("--server") && i + 1 < args.size())
             server.server = args[++i];
+        else if (args[i] == QLatin1String("--only") && i + 1 < args.size())
+            onlyOperations = args[++i].split(QLatin1Char(','), Qt::SkipEmptyParts);
         else {
             std::fprintf(stderr, "usage: stavrel-bench [--scale office|large|both] [--runs N] "
-                                 "[--engine file|postgresql] [--server CONNINFO]\n");
+                                 "[--engine file|postgresql] [--server CONNINFO] [--only NAME,...]\n");
             return 2;
         }
     }
@@ -741,6 +761,7 @@ int main(int argc, char** argv) {
     if (scale != QLatin1String("office")) last = measure(BenchData::kLarge, runs, where);
     std::printf("\n");
     for (const Result& r : std::as_const(last))
-        std::printf("%s ratio=%.1f\n", qPrintable(r.name), r.floor > 0 ? r.program / r.floor : 0.0);
+        if (onlyOperations.isEmpty() || onlyOperations.contains(r.name))
+            std::printf("%s ratio=%.1f\n", qPrintable(r.name), r.floor > 0 ? r.program / r.floor : 0.0);
     return last.isEmpty() ? 1 : 0;
 }

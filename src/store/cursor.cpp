@@ -29,8 +29,8 @@ Connection& Cursor::connection() {
     return *m_connection;
 }
 
-QString Cursor::walkPage() {
-    return QStringLiteral(" LIMIT %1").arg(kWalkPage);
+QString Cursor::walkPage(int records) {
+    return QStringLiteral(" LIMIT %1").arg(records);
 }
 
 const QString& Cursor::rk() const {
@@ -92,6 +92,7 @@ void Cursor::loadRow(Query& q) {
 
 void Cursor::endWalk() {
     m_walk.reset();
+    m_walkAfterGroups = 0;
 }
 
 int Cursor::walkNext() {
@@ -124,9 +125,10 @@ int Cursor::walkNext() {
         }
         m_walkChanges = m_connection->totalChanges();
         m_walkRead = 0;
+        m_walkLimit = kWalkPage;
     }
     bool found = m_walk->step();
-    if (!found && m_walkRead == kWalkPage) {
+    if (!found && m_walkRead == m_walkLimit) {
         // a whole page is read: the next record is sought, and the walk goes on from it
         // with a new page
         m_walk.reset();
@@ -149,9 +151,11 @@ int Cursor::walkNext() {
 void Cursor::openWalkAfterGroup() {
     m_walk.reset();
     const QString k = orderKey();
+    m_walkLimit = qMin(kWalkPage, kFirstAfterGroupPage << qMin(m_walkAfterGroups++, 10));
     m_walk = std::make_unique<Query>(*m_connection, selectFrom() + QStringLiteral(" WHERE ") + k +
                                                         QStringLiteral(" > ?1 ORDER BY ") + k +
-                                                        QStringLiteral(" NULLS FIRST, ") + rk() + walkPage());
+                                                        QStringLiteral(" NULLS FIRST, ") + rk() +
+                                                        walkPage(m_walkLimit));
     m_walk->bind(1, m_walkKey);
     m_walkInGroup = false;
     m_walkRead = 0;

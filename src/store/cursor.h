@@ -190,8 +190,14 @@ private:
     // A walk's statement reads a page of records at most, so that no engine holds more of
     // a table at once; the walk goes on with the next page.
     static constexpr int kWalkPage = 1000;
-    static QString walkPage();
-    int m_walkRead = 0; // records read from the walk's statement
+    static QString walkPage(int records = kWalkPage);
+    int m_walkRead = 0;  // records read from the walk's statement
+    int m_walkLimit = 0; // the most it reads
+    // The keys after a group are read in pages that begin small and grow: a walk through
+    // one key group (an employee-year) reads the first record after it, not a page of
+    // other groups, while a walk through the table soon reads whole pages.
+    static constexpr int kFirstAfterGroupPage = 32;
+    int m_walkAfterGroups = 0; // after-group pages read since the walk began
     void openWalkAfterGroup();
 
     State m_state = State::Closed;

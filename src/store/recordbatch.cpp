@@ -56,8 +56,10 @@ const RecordBatch::Item* RecordBatch::find(const QString& key) const {
     return it != m_items.constEnd() && (it->rowid != 0 || it->added) ? &*it : nullptr;
 }
 
-void RecordBatch::touch(const QString& key) {
-    if (!m_changed.contains(key)) m_changed.append(key);
+void RecordBatch::touch(const QString& key, Item& item) {
+    if (item.changed) return;
+    item.changed = true;
+    m_changed.append(key);
 }
 
 bool RecordBatch::contains(const QString& key) const {
@@ -90,7 +92,7 @@ void RecordBatch::setTextIfChanged(const QString& key, const QString& field, con
     const int i = m_cursor.m_info.column(field);
     if (!item || i < 0 || this->text(key, field) == text) return;
     item->pending.insert(i, text);
-    touch(key);
+    touch(key, *item);
 }
 
 void RecordBatch::remove(const QString& key) {
@@ -99,7 +101,7 @@ void RecordBatch::remove(const QString& key) {
     if (item->rowid != 0) {
         item->removedRowid = item->rowid;
         item->rowid = 0;
-        touch(key);
+        touch(key, *item);
     }
     item->added = false;
     item->pending.clear();
@@ -164,6 +166,7 @@ void RecordBatch::store() {
     for (qsizetype i = 0; i < writes.size(); ++i) {
         const Write& w = writes[i];
         Item& item = m_items[w.key];
+        item.changed = false;
         switch (w.kind) {
         case Kind::Remove:
             removedRows << item.removedRowid;

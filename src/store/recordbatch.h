@@ -50,10 +50,11 @@ private:
         QVector<QVariant> values;
         QMap<int, QString> pending;
         bool added = false;
+        bool changed = false; // its key is in m_changed
     };
     Item* find(const QString& key);
     const Item* find(const QString& key) const;
-    void touch(const QString& key);
+    void touch(const QString& key, Item& item);
 
     Cursor& m_cursor;
     QMap<QString, Item> m_items;

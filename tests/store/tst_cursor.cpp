@@ -38,6 +38,7 @@ private slots:
     void missingIndexIsAnError();
     void everyMoveIsAnIndexedQuery();
     void walksALargeKeyGroupInOrder();
+    void walkInAHandlerReadsEveryRecordAcrossPages();
     void walkInAHandlerSeesTheHandlersOwnWrites_data();
     void walkInAHandlerSeesTheHandlersOwnWrites();
     void walkLetsGoOfTheFileWhenTheHandlerEnds();
@@ -396,6 +397,30 @@ void TstCursor::walksALargeKeyGroupInOrder() {
     c.seek(QStringLiteral("="), QStringLiteral("b"));
     c.movePrevious();
     QCOMPARE(c.text(QStringLiteral("AttendanceID")), QStringLiteral("x099"));
+}
+
+// A walk in a handler through many small key groups reads the records after the first
+// group in pages that grow, each going on where the one before stopped.
+void TstCursor::walkInAHandlerReadsEveryRecordAcrossPages() {
+    TestInstall install;
+    QStringList records, expected;
+    for (int i = 1199; i >= 0; --i) // stored in the opposite order to the index's
+        records << QStringLiteral("('x%1', 'g%2')").arg(i, 4, 10, QLatin1Char('0')).arg(i / 3, 4, 10, QLatin1Char('0'));
+    for (int g = 0; g < 400; ++g)
+        for (int i = 3 * g + 2; i >= 3 * g; --i) // within a group, the order they were stored in
+            expected << QStringLiteral("x%1").arg(i, 4, 10, QLatin1Char('0'));
+    exec(install.attendanceDb(), "INSERT INTO Attendance (AttendanceID, ClockNoYear) VALUES " + records.join(", "));
+    Cursor c(QStringLiteral("Attendance"));
+    c.setSource(install.attendanceSource());
+    c.refresh();
+    c.setIndex(QStringLiteral("ClockNoYear"));
+    QStringList seen;
+    {
+        HandlerScope handler;
+        seen = walk(c, QStringLiteral("AttendanceID"));
+        HandlerTransaction::commitAll();
+    }
+    QCOMPARE(seen, expected);
 }
 
 // Inside a handler a walk reads through one statement; a write on the file meanwhile, by
