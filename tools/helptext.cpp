@@ -64,6 +64,7 @@ Contents
   14. Absence Summary            Attendance, Absence Summary
   15. Wall Chart                 Attendance, Wall Chart
   16. Year End                   Utilities, Year End
+  17. Users and Access           Utilities, Users and Access
 
 Starting with a new installation
 --------------------------------
@@ -617,6 +618,37 @@ Weekends and bank holidays (Year Setup)
   month does not have. Days closed already stay closed. A bank holiday
   on a weekend closes the next weekday that is not a holiday, as the
   substitute day.
+
+
+==============================================================================
+** Users and Access **
+==============================================================================
+Opened from: Utilities, Users and Access (an office on a database server,
+by its administrators only).
+
+On a database server each person logs in as a login of their own, which
+the server's administrator makes a member of one of the office's groups:
+  stavrel_admin   everything: the employees and attendance of every
+                  department, pay, the reference tables, Year Setup, Year
+                  End, the maintenance of the office and this screen
+  stavrel_clerk   the employees and attendance of the departments granted
+                  to them; pay (Rate per hour) is empty and cannot be
+                  changed
+  stavrel_viewer  reads the departments granted to them, and changes
+                  nothing
+The server keeps to this itself. A menu item or button that your login
+may not use is greyed out, and its tip says why; a field you may not
+change cannot be typed into.
+
+The list shows each login, its group and its departments. Choose a login
+(or a row of the list) and a department, then press "Grant" to let the
+login see that department, or "Revoke" to take it back. A department
+granted to a group is granted to each of its members. An attendance entry
+goes with its employee: a clerk sees an employee's attendance when they
+may see the employee.
+
+An office on database files has one user at a time and nothing to set
+here.
 
 
 ==============================================================================

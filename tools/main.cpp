@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include <tuple>
+
 namespace {
 
 const char kUsage[] = "usage: stavrel-setup FOLDER [--demo]\n";
@@ -12,6 +14,8 @@ const char kUsage[] = "usage: stavrel-setup FOLDER [--demo]\n";
 const char kHelp[] = "       stavrel-setup --server CONNINFO [--demo]\n"
                      "       stavrel-setup --move-to-server CONNINFO FOLDER [--switch]\n"
                      "       stavrel-setup --copy-from-server CONNINFO FOLDER [--switch]\n"
+                     "       stavrel-setup --server CONNINFO --grant ROLE --department CODE\n"
+                     "       stavrel-setup --server CONNINFO --revoke ROLE --department CODE\n"
                      "\n"
                      "Lays out an installation folder of Stavrel Personnel: both database files, the\n"
                      "settings files and the help text. A file that exists is never overwritten.\n"
@@ -20,6 +24,12 @@ const char kHelp[] = "       stavrel-setup --server CONNINFO [--demo]\n"
                      "names, the schemas personnel and attendance with every table and index, in one\n"
                      "transaction. A database that holds the office already is left as it is; one that\n"
                      "holds another program's schema of either name is refused and left as it is.\n"
+                     "It also makes the office's groups: stavrel_admin (everything), stavrel_clerk (the\n"
+                     "employees and attendance of the departments granted, without pay) and\n"
+                     "stavrel_viewer (reads only, of the departments granted); each clerk logs in as a\n"
+                     "login role of their own that is a member of one (GRANT stavrel_clerk TO anna).\n"
+                     "--grant and --revoke give a login role (or a group) a department of the office, or\n"
+                     "take it back, as the Users and Access screen does.\n"
                      "\n"
                      "--move-to-server moves the office of an installation folder (the two database files\n"
                      "its PersonnelPos.ini and AttendancePos.ini name) into an empty server database, in\n"
@@ -34,6 +44,9 @@ const char kHelp[] = "       stavrel-setup --server CONNINFO [--demo]\n"
                      "  --server CONNINFO  the server's database, as key=value pairs (host=... dbname=...)\n"
                      "                     or a postgresql:// URI; the password is best given in\n"
                      "                     PGPASSWORD or ~/.pgpass, and never printed\n"
+                     "  --grant ROLE       give the login role ROLE the department --department names\n"
+                     "  --revoke ROLE      take the department --department names back from ROLE\n"
+                     "  --department CODE  the department of --grant or --revoke\n"
                      "  --switch           after the move or copy, point the folder's PersonnelPos.ini and\n"
                      "                     AttendancePos.ini at where the office is now (a server's\n"
                      "                     connection string is written without any password)\n"
@@ -91,6 +104,17 @@ int main(int argc, char* argv[]) {
             ++modes;
         }
     }
+    // a department granted to a login role, or taken back
+    QString grantRole, revokeRole, department;
+    qsizetype grantAt = -1, revokeAt = -1, departmentAt = -1;
+    for (const auto& [option, value, at] : {std::tuple{QStringLiteral("--grant"), &grantRole, &grantAt},
+                                            std::tuple{QStringLiteral("--revoke"), &revokeRole, &revokeAt},
+                                            std::tuple{QStringLiteral("--department"), &department, &departmentAt}}) {
+        if (!takeOption(&args, option, value, at)) {
+            err << "stavrel-setup: the option " << option << " needs a value\n" << kUsage;
+            return 2;
+        }
+    }
     for (const QString& arg : std::as_const(args)) {
         if (arg.startsWith(QLatin1Char('-'))) {
             err << "stavrel-setup: unknown option '" << arg << "'\n" << kUsage;
@@ -108,6 +132,22 @@ int main(int argc, char* argv[]) {
     if (switchFolder && mode != Mode::MoveToServer && mode != Mode::CopyFromServer) {
         err << "stavrel-setup: --switch goes with --move-to-server or --copy-from-server\n" << kUsage;
         return 2;
+    }
+    if (grantAt >= 0 || revokeAt >= 0 || departmentAt >= 0) {
+        if (mode != Mode::Server || demo || !args.isEmpty() || (grantAt >= 0) == (revokeAt >= 0) ||
+            departmentAt < 0) {
+            err << "stavrel-setup: give --server CONNINFO with one of --grant ROLE and --revoke ROLE, and "
+                   "--department CODE\n"
+                << kUsage;
+            return 2;
+        }
+        QStringList report;
+        const bool grant = grantAt >= 0;
+        const bool ok = Setup::changeDepartmentAccess(conninfo, grant ? grantRole : revokeRole, department, grant,
+                                                      &report);
+        for (const QString& line : std::as_const(report))
+            (ok ? out : err) << line << '\n';
+        return ok ? 0 : 1;
     }
     if (mode == Mode::Server) {
         if (!args.isEmpty()) {

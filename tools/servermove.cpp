@@ -455,6 +455,7 @@ Moved moveFiles(const QString& personnelDb, const QString& attendanceDb, const Q
     // one transaction: the office is moved whole or not at all (closing the connection
     // without COMMIT rolls back whatever was written)
     if (!run(conn.get(), QStringLiteral("BEGIN"), &error)) return failed(error);
+    ServerAccess access = ServerAccess::Kept;
     switch (lookAtServer(conn.get(), &error)) {
     case ServerOffice::Unreadable:
         return failed(error);
@@ -462,7 +463,7 @@ Moved moveFiles(const QString& personnelDb, const QString& attendanceDb, const Q
         report->append(foreignOfficeText(shown, error));
         return Moved::Failed;
     case ServerOffice::None:
-        if (!makeServerOffice(conn.get(), &error)) return failed(error);
+        if (!makeServerOffice(conn.get(), &error, &access)) return failed(error);
         break;
     case ServerOffice::Office:
         break;
@@ -507,6 +508,7 @@ Moved moveFiles(const QString& personnelDb, const QString& attendanceDb, const Q
     if (!run(conn.get(), QStringLiteral("COMMIT"), &error)) return failed(error);
     report->append(QStringLiteral("moved %1 into %2 and compared every record: %3")
                        .arg(what, shown, countsText(tables, moved)));
+    if (access == ServerAccess::NotMayMakeRoles) report->append(noGroupsNote());
     return Moved::Done;
 }
 

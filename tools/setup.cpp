@@ -1,5 +1,8 @@
 #include "setup.h"
 
+#include "store/database.h"
+#include "store/officeaccess.h"
+
 #include "core/textfile.h"
 #include "settings/settings.h"
 #include "store/postgresql/pghandle.h"
@@ -280,17 +283,53 @@ ServerOffice lookAtServer(pg_conn* conn, QString* detail) {
     return detail->isEmpty() ? ServerOffice::Office : ServerOffice::Foreign;
 }
 
-bool makeServerOffice(pg_conn* conn, QString* error) {
-    for (Schema::File file : kServerSets) {
-        for (const QString& sql : Schema::serverStatements(file)) {
-            const Pg::Result result = Pg::exec(conn, sql);
-            if (!Pg::ok(result.get())) {
-                *error = Pg::errorMessage(conn, result.get());
-                return false;
-            }
+namespace {
+bool runAll(pg_conn* conn, const QStringList& statements, QString* error) {
+    for (const QString& sql : statements) {
+        const Pg::Result result = Pg::exec(conn, sql);
+        if (!Pg::ok(result.get())) {
+            *error = Pg::errorMessage(conn, result.get());
+            return false;
         }
     }
     return true;
+}
+} // namespace
+
+ServerAccess setUpServerAccess(pg_conn* conn, QString* error) {
+    // groups are made by a login that may make roles; another makes the office without
+    // them, and every login with rights on its tables may do everything there
+    const Pg::Result may = Pg::exec(
+        conn, QStringLiteral("SELECT r.rolsuper OR r.rolcreaterole, EXISTS (SELECT 1 FROM pg_catalog.pg_namespace "
+                             "WHERE nspname = $1) FROM pg_catalog.pg_roles r WHERE r.rolname = current_user"),
+        {QString::fromLatin1(OfficeAccess::kSchema)});
+    if (!Pg::ok(may.get()) || PQntuples(may.get()) != 1) {
+        *error = Pg::errorMessage(conn, may.get());
+        return ServerAccess::Failed;
+    }
+    const bool hadGroups = Pg::value(may.get(), 0, 1) == QLatin1String("t");
+    if (Pg::value(may.get(), 0, 0) != QLatin1String("t")) return hadGroups ? ServerAccess::Kept : ServerAccess::NotMayMakeRoles;
+    if (!runAll(conn, OfficeAccess::serverStatements(), error)) {
+        *error = QStringLiteral("the groups, rights and department access of the office could not be set up: %1")
+                     .arg(*error);
+        return ServerAccess::Failed;
+    }
+    return hadGroups ? ServerAccess::Kept : ServerAccess::Made;
+}
+
+QString noGroupsNote() {
+    return QStringLiteral("note: the login that set up the office may not make roles, so it has no groups "
+                          "stavrel_admin, stavrel_clerk and stavrel_viewer, and every login with rights on its "
+                          "tables may do everything there; run stavrel-setup --server again as a superuser or a "
+                          "login with CREATEROLE to give it its groups");
+}
+
+bool makeServerOffice(pg_conn* conn, QString* error, ServerAccess* access) {
+    for (Schema::File file : kServerSets)
+        if (!runAll(conn, Schema::serverStatements(file), error)) return false;
+    const ServerAccess made = setUpServerAccess(conn, error);
+    if (access) *access = made;
+    return made != ServerAccess::Failed;
 }
 
 QString foreignOfficeText(const QString& shown, const QString& why) {
@@ -318,16 +357,36 @@ bool layOutServer(const QString& conninfo, QStringList* report) {
     case ServerOffice::Unreadable:
         report->append(QStringLiteral("could not read the database %1: %2").arg(shown, error));
         return false;
-    case ServerOffice::Office:
-        report->append(QStringLiteral("kept %1: the office is there already; nothing changed").arg(shown));
+    case ServerOffice::Office: {
+        // an office set up before it had groups gets them; one that has them keeps them
+        const ServerAccess access = setUpServerAccess(conn.get(), &error);
+        bool kept = access != ServerAccess::Failed;
+        if (kept) {
+            const Pg::Result commit = Pg::exec(conn.get(), QStringLiteral("COMMIT"));
+            kept = Pg::ok(commit.get());
+            if (!kept) error = Pg::errorMessage(conn.get(), commit.get());
+        }
+        if (!kept) {
+            report->append(QStringLiteral("could not set up %1: %2").arg(shown, error));
+            return false;
+        }
+        if (access == ServerAccess::Made)
+            report->append(QStringLiteral("kept %1: the office is there already; it was given its groups "
+                                          "stavrel_admin, stavrel_clerk and stavrel_viewer")
+                               .arg(shown));
+        else
+            report->append(QStringLiteral("kept %1: the office is there already; nothing changed").arg(shown));
+        if (access == ServerAccess::NotMayMakeRoles) report->append(noGroupsNote());
         return true;
+    }
     case ServerOffice::Foreign:
         report->append(foreignOfficeText(shown, error));
         return false;
     case ServerOffice::None:
         break;
     }
-    bool made = makeServerOffice(conn.get(), &error);
+    ServerAccess access = ServerAccess::Made;
+    bool made = makeServerOffice(conn.get(), &error, &access);
     if (made) {
         const Pg::Result commit = Pg::exec(conn.get(), QStringLiteral("COMMIT"));
         made = Pg::ok(commit.get());
@@ -337,10 +396,72 @@ bool layOutServer(const QString& conninfo, QStringList* report) {
         report->append(QStringLiteral("could not make the office in %1: %2").arg(shown, error));
         return false;
     }
-    report->append(QStringLiteral("made the office in %1: the schemas personnel and attendance with every "
-                                  "table and index")
-                       .arg(shown));
+    if (access == ServerAccess::NotMayMakeRoles) {
+        report->append(QStringLiteral("made the office in %1: the schemas personnel and attendance with every "
+                                      "table and index")
+                           .arg(shown));
+        report->append(noGroupsNote());
+    } else {
+        report->append(QStringLiteral("made the office in %1: the schemas personnel and attendance with every "
+                                      "table and index, and the groups stavrel_admin, stavrel_clerk and "
+                                      "stavrel_viewer")
+                           .arg(shown));
+    }
     return true;
+}
+
+bool changeDepartmentAccess(const QString& conninfo, const QString& role, const QString& department, bool grant,
+                            QStringList* report) {
+    QStringList ignored;
+    if (!report) report = &ignored;
+    const QString shown = Pg::displayText(conninfo).isEmpty() ? QStringLiteral("?") : Pg::displayText(conninfo);
+    try {
+        const DataSource source = DataSource::server(Schema::File::Attendance, conninfo);
+        const std::shared_ptr<Connection> db = Store::connection(source);
+        // the role and the department must be there: a grant of a typing error would
+        // silently give nobody anything
+        {
+            Query q(*db, QStringLiteral("SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = ?1"));
+            q.bind(1, role);
+            if (!q.step()) {
+                report->append(QStringLiteral("refused: %1 has no login role \"%2\"; nothing changed").arg(shown, role));
+                return false;
+            }
+        }
+        bool known = false;
+        for (const OfficeAccess::Login& login : OfficeAccess::logins(*db))
+            known = known || login.name == role;
+        Query d(*db, QStringLiteral("SELECT 1 FROM %1 WHERE \"DeptID\" = ?1")
+                         .arg(Schema::serverTable(Schema::File::Attendance, QStringLiteral("Departments"))));
+        d.bind(1, department);
+        if (grant && !d.step()) {
+            report->append(
+                QStringLiteral("refused: the office in %1 has no department \"%2\"; nothing changed").arg(shown, department));
+            return false;
+        }
+        if (grant) {
+            if (OfficeAccess::grant(*db, role, department))
+                report->append(QStringLiteral("granted the department %1 to %2 in %3").arg(department, role, shown));
+            else
+                report->append(QStringLiteral("kept %1: %2 has the department %3 already; nothing changed")
+                                   .arg(shown, role, department));
+            if (!known)
+                report->append(QStringLiteral("note: %1 is in none of the groups stavrel_admin, stavrel_clerk and "
+                                              "stavrel_viewer, so it reads nothing until it is (GRANT stavrel_clerk "
+                                              "TO %1)")
+                                   .arg(role));
+        } else {
+            if (OfficeAccess::revoke(*db, role, department))
+                report->append(QStringLiteral("took the department %1 back from %2 in %3").arg(department, role, shown));
+            else
+                report->append(QStringLiteral("kept %1: %2 had no grant of the department %3; nothing changed")
+                                   .arg(shown, role, department));
+        }
+        return true;
+    } catch (const StoreError& e) {
+        report->append(QStringLiteral("could not change the department access in %1: %2").arg(shown, e.message()));
+        return false;
+    }
 }
 
 Pg::Conn connectForSetup(const QString& conninfo, QStringList* report) {

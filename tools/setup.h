@@ -27,6 +27,11 @@ bool layOutServer(const QString& conninfo, QStringList* report);
 // An office that holds records already is kept as it is (true, and said in report).
 bool layOutServerDemo(const QString& conninfo, QStringList* report);
 
+// Grants a login role of the server office the department, or takes it back (grant false),
+// as Users and Access does; the role and, for a grant, the department must exist.
+bool changeDepartmentAccess(const QString& conninfo, const QString& role, const QString& department, bool grant,
+                            QStringList* report);
+
 // Moves an office's two database files into an empty server database (the office's
 // tables there and empty, or no schemas yet: they are made first) in one transaction:
 // every table of both sets in the order of its records, each record under its own row
@@ -53,8 +58,16 @@ bool copyFromServer(const QString& conninfo, const QString& folder, bool pointFo
 // program's office when Foreign.
 enum class ServerOffice { None, Office, Foreign, Unreadable };
 ServerOffice lookAtServer(pg_conn* conn, QString* detail);
-// Makes the office's two schemas with every table and index in the open transaction.
-bool makeServerOffice(pg_conn* conn, QString* error);
+// How the office's groups, rights and row security were set up: made now, there already,
+// not made because the login may not make roles (the office works without them), failed.
+enum class ServerAccess { Made, Kept, NotMayMakeRoles, Failed };
+// Sets up the groups, rights and row security of the office in the open transaction.
+ServerAccess setUpServerAccess(pg_conn* conn, QString* error);
+// The report's line for an office made without its groups.
+QString noGroupsNote();
+// Makes the office's two schemas with every table and index in the open transaction, and
+// its groups where the login may make them.
+bool makeServerOffice(pg_conn* conn, QString* error, ServerAccess* access = nullptr);
 // The report's line for a database whose schemas are another program's.
 QString foreignOfficeText(const QString& shown, const QString& why);
 // Connects for the setup's work; null, with the reason in report, when it cannot.

@@ -4,6 +4,7 @@
 #include "settings/settings.h"
 #include "store/dailycopies.h"
 #include "store/database.h"
+#include "store/officeaccess.h"
 #include "store/safetycopies.h"
 #include "widgets/dialogs.h"
 #include "widgets/screenregistry.h"
@@ -62,6 +63,11 @@ PersonnelMenu::PersonnelMenu(const QString& installDir, QWidget* parent) : Scree
     addItem(utilities, QStringLiteral("mnuRestoreBackup"), QStringLiteral("Restore Backup"),
             QStringLiteral("RestoreBackup"));
     addItem(utilities, QStringLiteral("mnuYearEnd"), QStringLiteral("Year End"), QStringLiteral("YearEnd"));
+    addItem(utilities, QStringLiteral("mnuUsersAndAccess"), QStringLiteral("Users and Access"),
+            QStringLiteral("UsersAndAccess"));
+    // an item the login may not use says why
+    for (QMenu* menu : {personnel, attendance, utilities})
+        menu->setToolTipsVisible(true);
 
     auto* help = m_menuBar->addAction(QStringLiteral("Help"));
     help->setObjectName(QStringLiteral("mnuCorvathHelp"));
@@ -79,6 +85,7 @@ QAction* PersonnelMenu::addItem(QMenu* menu, const QString& name, const QString&
                                 const QString& screen) {
     QAction* action = menu->addAction(caption);
     action->setObjectName(name);
+    action->setProperty("screen", screen);
     // screens that this build does not have yet stay disabled
     action->setEnabled(ScreenRegistry::has(screen));
     connect(action, &QAction::triggered, this,
@@ -90,14 +97,39 @@ void PersonnelMenu::showHelpAll() {
     showHelp(QStringLiteral("All"));
 }
 
+void PersonnelMenu::followRole(const DataSource& source) {
+    // read again only when the settings name another office: a server that went away is
+    // not waited for at each return to the menu
+    if (m_roleSource && *m_roleSource == source) return;
+    m_roleSource = source;
+    const OfficeRole role = Store::role(source);
+    const bool admin = role == OfficeRole::Admin;
+    for (const char* name : {"mnuDepartments", "mnuAttendanceCodes", "mnyYears", "mnuDataBaseRepair",
+                             "mnuCompactDatabase", "mnuRestoreBackup", "mnuYearEnd", "mnuUsersAndAccess"}) {
+        QAction* action = findChild<QAction*>(QString::fromLatin1(name));
+        if (!action) continue;
+        const bool files = !source.onServer() && QLatin1String(name) == QLatin1String("mnuUsersAndAccess");
+        action->setEnabled(admin && !files && ScreenRegistry::has(action->property("screen").toString()));
+        action->setToolTip(files ? OfficeAccess::filesOnlyOneUserText()
+                                 : admin ? QString() : OfficeAccess::adminOnlyText());
+    }
+}
+
 void PersonnelMenu::activate() {
     Settings::resetDatabaseAttributes(installDir());
+    const DataSource office = Store::source(installDir(), Schema::File::Personnel);
     if (!m_dailyCopyChecked) {
         m_dailyCopyChecked = true;
         // an office on a server: one database holds both table sets
-        if (const DataSource server = Store::source(installDir(), Schema::File::Personnel);
-            server.onServer()) {
-            if (reachServer(server)) makeServerDailyCopy(server);
+        if (office.onServer()) {
+            if (reachServer(office)) {
+                followRole(office);
+                // the office's safety copies are its administrators' (a clerk's login could
+                // copy only what it may see)
+                if (Store::role(office) == OfficeRole::Admin) makeServerDailyCopy(office);
+            } else {
+                m_roleSource = office; // a server that did not answer is not asked again
+            }
             return;
         }
         // a folder whose path files still name another folder's files: its own are offered
@@ -106,6 +138,7 @@ void PersonnelMenu::activate() {
         // of them, and the user is not told so a second time
         if (Settings::strayDatabasePaths(installDir()).isEmpty()) makeDailyCopy();
     }
+    followRole(Store::source(installDir(), Schema::File::Personnel));
 }
 
 // The first start of a day copies both database files into the Backups folder. A copy that

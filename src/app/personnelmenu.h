@@ -3,6 +3,8 @@
 #include "store/datasource.h"
 #include "widgets/screen.h"
 
+#include <optional>
+
 class QMenuBar;
 class QAction;
 
@@ -26,7 +28,10 @@ private:
     bool reachServer(const DataSource& server);
     void makeServerDailyCopy(const DataSource& server);
     void tellStrangers();
+    // Greys out, with a tip saying why, the items the office's login may not use.
+    void followRole(const DataSource& source);
 
     QMenuBar* m_menuBar;
     bool m_dailyCopyChecked = false;
+    std::optional<DataSource> m_roleSource; // the office whose login the items follow
 };

@@ -9,6 +9,7 @@
 #include "app/stavrelcompact.h"
 #include "app/stavrelrepair.h"
 #include "app/restorebackup.h"
+#include "app/usersandaccess.h"
 #include "settings/setdatabasepath.h"
 // -- personnel screens (includes)
 #include "personnel/personnel.h"
@@ -39,6 +40,8 @@ void registerScreens() {
                    [](const QString& dir) { return new SetDatabasePath(dir); });
     registerScreen(QStringLiteral("RestoreBackup"),
                    [](const QString& dir) { return new RestoreBackup(dir); });
+    registerScreen(QStringLiteral("UsersAndAccess"),
+                   [](const QString& dir) { return new UsersAndAccess(dir); });
     // -- personnel screens (lines)
     registerScreen(QStringLiteral("Personnel"), [](const QString& dir) { return new Personnel(dir); });
     // -- attendance screens (lines)

@@ -5,6 +5,7 @@
 #include "reference/referencerules.h"
 #include "settings/settings.h"
 #include "store/cursor.h"
+#include "store/officeaccess.h"
 #include "store/recordbatch.h"
 #include "widgets/binding.h"
 #include "widgets/cellfont.h"
@@ -323,8 +324,12 @@ void Attendance::connectHandlers() {
 // --- activation ----------------------------------------------------------------------
 
 void Attendance::activate() {
-    Cursor::openAll({m_attendance, m_attendanceFind, m_absenceCodes, m_years},
-                    Store::source(installDir(), Schema::File::Attendance));
+    const DataSource source = Store::source(installDir(), Schema::File::Attendance);
+    // a login that reads only (a viewer of a server office) amends nothing
+    m_readsOnly = Store::role(source) == OfficeRole::Viewer;
+    m_ammend->setToolTip(m_readsOnly ? OfficeAccess::viewerText() : QString());
+    if (m_readsOnly) m_ammend->setEnabled(false);
+    Cursor::openAll({m_attendance, m_attendanceFind, m_absenceCodes, m_years}, source);
     Cursor::openAll({m_personnel, m_personnelFind},
                     Store::source(installDir(), Schema::File::Personnel));
     const QString filterLine = Settings::readFirstLine(installDir(), Settings::kThisDepartment);
@@ -456,7 +461,7 @@ void Attendance::loadYearData(QString key) {
         }
         m_name->setText(m_personnel->text(QStringLiteral("FirstNames")) + QLatin1Char(' ') +
                         m_personnel->text(QStringLiteral("Surname")));
-        m_ammend->setEnabled(true);
+        m_ammend->setEnabled(!m_readsOnly);
 
         // the entries of this employee-year only: one seek, then a walk while the key holds
         m_attendanceFind->setIndex(QStringLiteral("ClockNoYear"));

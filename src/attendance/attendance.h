@@ -97,6 +97,7 @@ private:
     // the month lines, the figures and the entitlement copy as loaded and amended; the
     // entitlement and hours an amendment stores are read from the fields the user types in
     MonthLines::YearCalendar m_calendar;
+    bool m_readsOnly = false; // the login may read the office only
     QString m_entryCode;      // the code the next amendment gives (" " removes)
     bool m_dateEnter = false; // the next click on a line gives To, not From
 

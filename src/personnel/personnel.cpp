@@ -6,6 +6,7 @@
 #include "widgets/binding.h"
 #include "widgets/cellfont.h"
 #include "store/cursor.h"
+#include "store/officeaccess.h"
 #include "widgets/dialogs.h"
 #include "widgets/exportrun.h"
 #include "widgets/helplabel.h"
@@ -317,6 +318,12 @@ void Personnel::activate() {
     };
     const DataSource personnelSource = Store::source(installDir(), Schema::File::Personnel);
     const DataSource attendanceSource = Store::source(installDir(), Schema::File::Attendance);
+    // a login that reads only (a viewer of a server office) neither adds nor deletes
+    const bool readsOnly = Store::role(personnelSource) == OfficeRole::Viewer;
+    for (QPushButton* button : {m_addFind, m_delete}) {
+        button->setEnabled(!readsOnly);
+        button->setToolTip(readsOnly ? OfficeAccess::viewerText() : QString());
+    }
     const bool personnelOpen = open(m_personnel, personnelSource, attendanceSource);
     open(m_personnelFind, personnelSource, attendanceSource);
     const bool departmentOpen = open(m_department, attendanceSource, personnelSource);

@@ -38,10 +38,25 @@ const QString& Cursor::rk() const {
 }
 
 QString Cursor::selectList() const {
+    // a field the login may not read reads as empty
     QString list = rk();
     for (const ColumnInfo& column : m_info.columns)
-        list += QStringLiteral(", ") + quoted(column.name);
+        list += QStringLiteral(", ") + (column.readable ? quoted(column.name) : QStringLiteral("NULL"));
     return list;
+}
+
+bool Cursor::mayChange(const QString& field) const {
+    const int i = m_info.column(field);
+    return i < 0 || m_info.columns[i].writable;
+}
+
+void Cursor::refuseLockedFields(const QList<int>& columns) const {
+    for (int column : columns)
+        if (!m_info.columns[column].writable)
+            throw StoreError(QStringLiteral("Your login may not change the field %1 of the table \"%2\", so nothing "
+                                            "of the change was stored.")
+                                 .arg(m_info.columns[column].name, m_table),
+                             StoreError::Kind::ReadOnly);
 }
 
 QString Cursor::orderKey() const {
@@ -529,6 +544,7 @@ void Cursor::storePending() {
         m_pending.clear();
         return;
     }
+    refuseLockedFields(m_pending.keys());
     QMap<int, QVariant> stored;
     for (auto it = m_pending.constBegin(); it != m_pending.constEnd(); ++it)
         stored.insert(it.key(), toStored(it.key(), it->text));

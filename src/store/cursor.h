@@ -115,6 +115,9 @@ public:
     void dropHandlerStart();
     void resync();
 
+    // Whether the login may change the field (on a server a clerk may not change pay).
+    bool mayChange(const QString& field) const;
+
     // A field the screen binds: refresh reports a table that lacks it.
     void requireField(const QString& field);
 
@@ -168,6 +171,8 @@ private:
     // to where the AddNew began. Leaves telling the bound fields to the caller.
     void cancelAdd();
     QVariant toStored(int column, const QString& text) const;
+    // Throws, before anything is stored, when one of the fields is one the login may not change.
+    void refuseLockedFields(const QList<int>& columns) const;
     QString toText(int column, const QVariant& value) const;
 
     QString m_table;

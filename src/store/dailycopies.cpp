@@ -1,8 +1,11 @@
 #include "store/dailycopies.h"
 
+#include "store/officeaccess.h"
+
 #include "core/applocale.h"
 #include "store/database.h"
 #include "store/maintenance.h"
+#include "store/officeaccess.h"
 #include "store/postgresql/pghandle.h"
 #include "store/restorejournal.h"
 #include "store/safetycopies.h"
@@ -420,10 +423,14 @@ QString make(Kind kind, const QString& personnelDb, const QString& attendanceDb,
 }
 
 QStringList dumpArguments(const QString& conninfo, const QString& target) {
+    // the program's own schema too (who may see which department); the dump reads through
+    // row security as the administrator who makes it, who sees every record
     return {QStringLiteral("-Fc"),
             QStringLiteral("--no-password"),
+            QStringLiteral("--enable-row-security"),
             QStringLiteral("--schema=") + Schema::serverSchema(Schema::File::Personnel),
             QStringLiteral("--schema=") + Schema::serverSchema(Schema::File::Attendance),
+            QStringLiteral("--schema=") + QString::fromLatin1(OfficeAccess::kSchema),
             QStringLiteral("--file=") + target,
             QStringLiteral("--dbname=") + childConnection(conninfo)};
 }

@@ -131,6 +131,15 @@ std::shared_ptr<Connection> Store::connection(const DataSource& source, const Da
     return connection;
 }
 
+OfficeRole Store::role(const DataSource& source) {
+    if (!source.onServer()) return OfficeRole::Admin;
+    try {
+        return connection(source)->role();
+    } catch (const StoreError&) {
+        return OfficeRole::Admin;
+    }
+}
+
 bool Store::inUse(const QString& path) {
     const QString file = QFileInfo(path).absoluteFilePath();
     for (auto it = state().connections.constBegin(); it != state().connections.constEnd(); ++it)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/datasource.h"
+#include "store/officeaccess.h"
 #include "store/storeerror.h"
 
 #include <QHash>
@@ -19,6 +20,10 @@ FieldKind fieldKindOf(const QString& declared);
 struct ColumnInfo {
     QString name;
     FieldKind kind = FieldKind::Text;
+    // Whether the login may read and change the field: on a server a login may lack the
+    // right to a field (a clerk to pay), which then reads as empty and cannot be stored.
+    bool readable = true;
+    bool writable = true;
 };
 
 struct TableInfo {
@@ -113,6 +118,8 @@ public:
         return QStringLiteral("The database files were restored by another copy of the program: the screen "
                               "shows them again.");
     }
+    // Who the login is to the office: on files the one user, who may do everything.
+    virtual OfficeRole role() const { return OfficeRole::Admin; }
     // Records inserted, changed or deleted through this connection since it was opened:
     // a walk's statement stays valid while this stays the same.
     virtual qint64 totalChanges() const = 0;
@@ -166,6 +173,9 @@ public:
     // one transaction. The same two sources give the same connection whichever is named
     // first. Throws StoreError when it cannot be opened.
     static std::shared_ptr<Connection> connection(const DataSource& source, const DataSource& joined = {});
+    // Who the login of the office at the source is; an office that cannot be reached is
+    // taken as the files' one user (its screens cannot open anyway, and say why).
+    static OfficeRole role(const DataSource& source);
     // Whether a cursor of this process holds the database file open.
     static bool inUse(const QString& path);
     // How long a write waits for another program's lock before it fails (default 5 s).

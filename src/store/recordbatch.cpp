@@ -131,6 +131,7 @@ void RecordBatch::store() {
             runs.append({QStringLiteral("DELETE FROM %1 WHERE %2 = ?1").arg(table, rk), {item.removedRowid}});
         }
         if (item.pending.isEmpty()) continue;
+        c.refuseLockedFields(item.pending.keys());
         QMap<int, QVariant> stored;
         for (auto it = item.pending.constBegin(); it != item.pending.constEnd(); ++it)
             stored.insert(it.key(), c.toStored(it.key(), it.value()));

@@ -7,11 +7,24 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include "store/officeaccess.h"
+
 namespace {
 // Set while a bound field is being reloaded from its record.
 struct Reloading {
     bool active = false;
 };
+
+// A field the login may not change (on a server: a clerk's pay) is read-only and says why;
+// it is given back when the login may change it again (another office named).
+template <class Field> void followRights(Field* field, const Cursor* cursor, const QString& name) {
+    const bool locked = !cursor->mayChange(name);
+    const bool lockedHere = field->property("stavrelLocked").toBool();
+    if (locked == lockedHere) return;
+    field->setReadOnly(locked);
+    field->setToolTip(locked ? OfficeAccess::fieldLockedText() : QString());
+    field->setProperty("stavrelLocked", locked);
+}
 } // namespace
 
 void bindField(QLineEdit* edit, Cursor* cursor, const QString& field) {
@@ -21,6 +34,7 @@ void bindField(QLineEdit* edit, Cursor* cursor, const QString& field) {
         reloading->active = true;
         edit->setText(cursor->text(field));
         edit->setModified(false);
+        followRights(edit, cursor, field);
         reloading->active = false;
     };
     QObject::connect(cursor, &Cursor::recordChanged, edit, reload);
@@ -45,6 +59,7 @@ void bindField(TextArea* area, Cursor* cursor, const QString& field) {
     auto reload = [area, cursor, field, reloading] {
         reloading->active = true;
         area->setText(cursor->text(field));
+        followRights(area, cursor, field);
         reloading->active = false;
     };
     QObject::connect(cursor, &Cursor::recordChanged, area, reload);

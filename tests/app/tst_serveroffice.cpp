@@ -48,16 +48,12 @@ void pointAt(const TestInstall& install, const QString& line) {
     QVERIFY(Settings::writeLine(install.dir(), Settings::kAttendancePos, line));
 }
 
-// A login of its own on the test database, through 127.0.0.1 with a password, that may
-// read and write the office's tables; its URI.
-QString clerkUri(ServerDatabase& db, const QString& password) {
+// A login of its own on the test database, through 127.0.0.1 with a password, that is one
+// of the office's administrators; its URI.
+QString loginUri(ServerDatabase& db, const QString& password) {
     db.login(QStringLiteral("clerk"), password, true);
-    const QString role = Schema::quoted(db.name() + QStringLiteral("_clerk"));
-    serverExec(db.conninfo(), QStringLiteral("GRANT USAGE ON SCHEMA personnel, attendance TO %1").arg(role));
     serverExec(db.conninfo(),
-               QStringLiteral("GRANT ALL ON ALL TABLES IN SCHEMA personnel, attendance TO %1").arg(role));
-    serverExec(db.conninfo(),
-               QStringLiteral("GRANT ALL ON ALL SEQUENCES IN SCHEMA personnel, attendance TO %1").arg(role));
+               QStringLiteral("GRANT stavrel_admin TO %1").arg(Schema::quoted(db.name() + QStringLiteral("_clerk"))));
     return Settings::serverUri({QStringLiteral("127.0.0.1"), qEnvironmentVariable("STAVREL_TEST_PG_PORT"),
                                 db.name(), db.name() + QStringLiteral("_clerk"), QStringLiteral("disable")});
 }
@@ -143,7 +139,7 @@ void TstServerOffice::passwordIsAskedOncePerRun() {
     QVERIFY(setUpOffice(db));
     serverExec(db.conninfo(), "INSERT INTO attendance.\"Departments\" (\"DeptID\", \"DepartmentDesc\") "
                               "VALUES ('SALES', 'Sales')");
-    const QString uri = clerkUri(db, "s3cret pass");
+    const QString uri = loginUri(db, "s3cret pass");
     TestInstall install;
     pointAt(install, uri);
     PasswordTyper typer({"s3cret pass"});
@@ -176,7 +172,7 @@ void TstServerOffice::passwordIsAskedOncePerRun() {
 void TstServerOffice::wrongPasswordIsTold() {
     STAVREL_SERVER_DATABASE(db);
     QVERIFY(setUpOffice(db));
-    const QString uri = clerkUri(db, "s3cret pass");
+    const QString uri = loginUri(db, "s3cret pass");
     TestInstall install;
     pointAt(install, uri);
     PasswordTyper typer({"wrong"});
@@ -370,7 +366,7 @@ void TstServerOffice::dumpThatCannotBeMadeLeavesNothingAndIsToldOnce() {
     QFETCH(QString, why);
     STAVREL_SERVER_DATABASE(db);
     QVERIFY(setUpOffice(db));
-    const QString uri = clerkUri(db, "s3cret pass");
+    const QString uri = loginUri(db, "s3cret pass");
     TestInstall install;
     pointAt(install, uri);
     // the password typed earlier in the run

@@ -13,6 +13,15 @@ using namespace TestSupport;
 
 namespace {
 
+// What the setup adds when the login that runs it may not make roles, as the tests' own
+// logins may not.
+const QString kNoGroups = QStringLiteral(
+    "note: the login that set up the office may not make roles, so it has no groups stavrel_admin, "
+    "stavrel_clerk and stavrel_viewer, and every login with rights on its tables may do everything "
+    "there; run stavrel-setup --server again as a superuser or a login with CREATEROLE to give it its "
+    "groups\n");
+
+
 const QString kPassword = QStringLiteral("Secret-42");
 
 struct Run {
@@ -149,7 +158,7 @@ void TstSetupServer::serverGetsTheFilesTablesOnce() {
     const Run first = setup({"--server", conninfo}, password);
     QCOMPARE(first.err, QString());
     QCOMPARE(first.out, "made the office in " + shown +
-                            ": the schemas personnel and attendance with every table and index\n");
+                            ": the schemas personnel and attendance with every table and index\n" + kNoGroups);
     QCOMPARE(first.exitCode, 0);
 
     // every table with the row key first, then the files' fields in their order and with
@@ -215,7 +224,7 @@ void TstSetupServer::serverGetsTheFilesTablesOnce() {
     const QList<QStringList> before = catalog(db.conninfo());
     const Run second = setup({"--server", conninfo}, password);
     QCOMPARE(second.err, QString());
-    QCOMPARE(second.out, "kept " + shown + ": the office is there already; nothing changed\n");
+    QCOMPARE(second.out, "kept " + shown + ": the office is there already; nothing changed\n" + kNoGroups);
     QCOMPARE(second.exitCode, 0);
     QCOMPARE(catalog(db.conninfo()), before);
     QCOMPARE(
@@ -297,8 +306,8 @@ void TstSetupServer::officeMovedToServerAndBackIsTheSame() {
     const Run moved = setup({"--move-to-server", clerk, office, "--switch"}, kPassword);
     QCOMPARE(moved.err, QString());
     QCOMPARE(moved.out, "moved " + personnelDb + " and " + attendanceDb + " into " + shown +
-                            " and compared every record: " + movedCounts(attendanceDb) +
-                            "\nPersonnelPos.ini and AttendancePos.ini of " + office +
+                            " and compared every record: " + movedCounts(attendanceDb) + "\n" + kNoGroups +
+                            "PersonnelPos.ini and AttendancePos.ini of " + office +
                             " name the server now: " + shown +
                             " (without the password: the program takes it from PGPASSWORD or ~/.pgpass)\n");
     QCOMPARE(moved.exitCode, 0);

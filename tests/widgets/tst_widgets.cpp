@@ -445,6 +445,7 @@ void TstWidgets::menuTreeAndMainWindow() {
                                "  mnuSetDataBasePath|Set Database Path",
                                "  mnuRestoreBackup|Restore Backup",
                                "  mnuYearEnd|Year End",
+                               "  mnuUsersAndAccess|Users and Access",
                                "mnuCorvathHelp|Help"};
     QCOMPARE(tree, expected);
     // the four menus stand on one row: the window is just the menu bar

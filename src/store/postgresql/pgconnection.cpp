@@ -188,7 +188,31 @@ std::shared_ptr<Connection> PgConnection::open(const QString& conninfo) {
                            "this program: it is not set up. Run stavrel-setup --server with its "
                            "connection string to set it up.")
                 .arg(shown));
+    connection->m_role = connection->readRole();
     return connection;
+}
+
+OfficeRole PgConnection::readRole() {
+    // a superuser or an administrator may do everything; a login in none of the groups of
+    // an office set up before there were any is taken as its administrator too (the
+    // server's rights still hold), one of an office with groups as a viewer
+    const auto member = [](const char* group) {
+        return QStringLiteral("EXISTS (SELECT 1 FROM pg_catalog.pg_roles g WHERE g.rolname = '%1' AND "
+                              "pg_catalog.pg_has_role(r.oid, g.oid, 'MEMBER'))")
+            .arg(QLatin1String(group));
+    };
+    const Pg::Result result =
+        run({},
+            QStringLiteral("SELECT r.rolsuper OR %1, %2, %3, EXISTS (SELECT 1 FROM pg_catalog.pg_namespace WHERE "
+                           "nspname = $1) FROM pg_catalog.pg_roles r WHERE r.rolname = current_user")
+                .arg(member(OfficeAccess::kAdminGroup), member(OfficeAccess::kClerkGroup),
+                     member(OfficeAccess::kViewerGroup)),
+            {QByteArray(OfficeAccess::kSchema)}, {false});
+    const auto yes = [&](int column) { return QByteArray(PQgetvalue(result.get(), 0, column)) == "t"; };
+    if (PQntuples(result.get()) != 1 || yes(0)) return OfficeRole::Admin;
+    if (yes(1)) return OfficeRole::Clerk;
+    if (yes(2) || yes(3)) return OfficeRole::Viewer;
+    return OfficeRole::Admin;
 }
 
 void PgConnection::setLockTimeout(int milliseconds) {
@@ -367,7 +391,8 @@ void PgConnection::execute(const QString& sql) {
 
 QList<ColumnInfo> PgConnection::readColumns(const QString& table, const QString& schema) {
     // the kind of a field of the program's own tables is the one its files declare (dates
-    // are texts on the server); another field's comes from the server's type
+    // are texts on the server); another field's comes from the server's type. Every field
+    // is listed, also one the login has no right to, which then reads as empty.
     QHash<QString, QString> declared;
     for (const Schema::File set : {Schema::File::Personnel, Schema::File::Attendance})
         if (Schema::serverSchema(set) == schema)
@@ -376,17 +401,24 @@ QList<ColumnInfo> PgConnection::readColumns(const QString& table, const QString&
                     for (const Schema::ColumnDef& column : def.columns)
                         declared.insert(column.name, column.type);
     QList<ColumnInfo> columns;
-    Query q(*this, QStringLiteral("SELECT column_name, data_type FROM information_schema.columns "
-                                  "WHERE table_schema = ?1 AND table_name = ?2 AND column_name <> ?3 "
-                                  "ORDER BY ordinal_position"));
+    Query q(*this, QStringLiteral("SELECT a.attname, pg_catalog.format_type(a.atttypid, a.atttypmod), "
+                                  "pg_catalog.has_column_privilege(c.oid, a.attnum, 'SELECT'), "
+                                  "pg_catalog.has_column_privilege(c.oid, a.attnum, 'UPDATE') "
+                                  "FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
+                                  "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                                  "WHERE n.nspname = ?1 AND c.relname = ?2 AND c.relkind IN ('r', 'p', 'v') "
+                                  "AND a.attnum > 0 AND NOT a.attisdropped AND a.attname <> ?3 ORDER BY a.attnum"));
     q.bind(1, schema);
     q.bind(2, table);
     q.bind(3, QString::fromLatin1(Schema::kRowKey));
     while (q.step()) {
         const QString name = q.value(0).toString();
         const auto known = declared.constFind(name);
-        columns.append({name, known != declared.constEnd() ? fieldKindOf(*known)
-                                                           : kindOfServerType(q.value(1).toString())});
+        ColumnInfo column{name, known != declared.constEnd() ? fieldKindOf(*known)
+                                                             : kindOfServerType(q.value(1).toString())};
+        column.readable = q.value(2).toString() == QLatin1String("t");
+        column.writable = q.value(3).toString() == QLatin1String("t");
+        columns.append(column);
     }
     return columns;
 }

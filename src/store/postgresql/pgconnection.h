@@ -39,6 +39,7 @@ public:
                               "shows the office's data afresh.");
     }
     bool lost() const;
+    OfficeRole role() const override { return m_role; }
     qint64 totalChanges() const override { return m_changes; }
     void execute(const QString& sql) override;
     // A batch goes to the server in one exchange, in parts of kPipelineRuns statements, so
@@ -67,6 +68,7 @@ protected:
 
 private:
     PgConnection();
+    OfficeRole readRole();
     void runPipeline(const QList<Run>& runs, qsizetype from, qsizetype to, QList<RunResult>& results);
     QString m_conninfo;
     Pg::Conn m_conn;
@@ -75,6 +77,7 @@ private:
     int m_statementNames = 0;
     bool m_writeLocked = false; // the office's write lock is held by the open transaction
     bool m_begun = false;       // a handler's transaction is open
+    OfficeRole m_role = OfficeRole::Admin;
 };
 
 namespace Pg {

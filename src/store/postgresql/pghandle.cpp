@@ -110,8 +110,12 @@ Conn connect(const QString& conninfo, QString* error, StoreError::Kind* kind) {
             message = QStringLiteral("out of memory");
         else if (PQstatus(conn.get()) != CONNECTION_OK)
             message = errorMessage(conn.get(), nullptr);
-        else
+        else {
+            // the server's notices ("skipping", "already a member") are for a person at a
+            // SQL prompt: nothing of them reaches the user's terminal
+            PQsetNoticeProcessor(conn.get(), [](void*, const char*) {}, nullptr);
             return conn;
+        }
         conn.reset();
     }
     if (error) *error = message;
