@@ -84,13 +84,16 @@ QStringList serverStatements() {
     }
     out << QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON %1 TO %2").arg(access, admin);
     out << QStringLiteral("GRANT SELECT ON %1 TO %2").arg(access, readers);
-    out << QStringLiteral("GRANT SELECT (%1), INSERT (%1), UPDATE (%1) ON %2 TO %3").arg(butPay, personnel, clerk);
+    // the row key too, by which the screens find a record again
+    const QString readable = butPay + QStringLiteral(", ") + Schema::quoted(QString::fromLatin1(Schema::kRowKey));
+    out << QStringLiteral("GRANT SELECT (%1) ON %2 TO %3").arg(readable, personnel, clerk);
+    out << QStringLiteral("GRANT INSERT (%1), UPDATE (%1) ON %2 TO %3").arg(butPay, personnel, clerk);
     out << QStringLiteral("GRANT DELETE ON %1 TO %2").arg(personnel, clerk);
     out << QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON %1, %2 TO %3").arg(attendance, mirror, clerk);
     out << QStringLiteral("GRANT SELECT ON %1, %2, %3 TO %4")
                .arg(table(Schema::File::Attendance, "AbsenceCodes"), table(Schema::File::Attendance, "Departments"),
                     table(Schema::File::Attendance, "Years"), clerk);
-    out << QStringLiteral("GRANT SELECT (%1) ON %2 TO %3").arg(butPay, personnel, viewer);
+    out << QStringLiteral("GRANT SELECT (%1) ON %2 TO %3").arg(readable, personnel, viewer);
     out << QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA attendance TO %1").arg(viewer);
 
     // row security, which binds the tables' owner too: the administrators see every
