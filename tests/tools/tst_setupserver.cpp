@@ -128,6 +128,7 @@ private slots:
     void failedMoveLeavesTheServerAsItWas_data();
     void failedMoveLeavesTheServerAsItWas();
     void demoOfficeOnServerOnce();
+    void departmentsGrantedAndRevokedFromTheShell();
 };
 
 // The setup lays out the office on a fresh database with the files' tables, fields and
@@ -461,6 +462,42 @@ void TstSetupServer::demoOfficeOnServerOnce() {
                  "changed\n");
     QCOMPARE(second.exitCode, 0);
     QCOMPARE(serverState(db.conninfo()), before);
+}
+
+// --grant and --revoke give a login a department of the office and take it back; a
+// department or a role that is not there is refused and changes nothing.
+void TstSetupServer::departmentsGrantedAndRevokedFromTheShell() {
+    STAVREL_SERVER_DATABASE(db);
+    const QString shown = Pg::displayText(db.conninfo());
+    QCOMPARE(setup({"--server", db.conninfo()}).exitCode, 0);
+    serverExec(db.conninfo(), "INSERT INTO attendance.\"Departments\" (\"DeptID\") VALUES ('SALES')");
+    db.login("anna", kPassword, false);
+    const QString anna = db.name() + "_anna";
+    serverExec(db.conninfo(), "GRANT stavrel_clerk TO " + Schema::quoted(anna));
+    const QString grants = "SELECT \"Role\" || ' ' || \"Department\" FROM stavrel.\"DepartmentAccess\"";
+
+    const Run granted = setup({"--server", db.conninfo(), "--grant", anna, "--department", "SALES"});
+    QCOMPARE(granted.err, QString());
+    QCOMPARE(granted.out, "granted the department SALES to " + anna + " in " + shown + "\n");
+    QCOMPARE(granted.exitCode, 0);
+    const Run again = setup({"--server", db.conninfo(), "--grant", anna, "--department", "SALES"});
+    QCOMPARE(again.out, "kept " + shown + ": " + anna + " has the department SALES already; nothing changed\n");
+    QCOMPARE(serverRows(db.conninfo(), grants), QList<QStringList>{{anna + " SALES"}});
+
+    const Run noDepartment = setup({"--server", db.conninfo(), "--grant", anna, "--department", "WORKS"});
+    QCOMPARE(noDepartment.err, "refused: the office in " + shown + " has no department \"WORKS\"; nothing changed\n");
+    QCOMPARE(noDepartment.exitCode, 1);
+    const Run noRole = setup({"--server", db.conninfo(), "--grant", "nobody_here", "--department", "SALES"});
+    QCOMPARE(noRole.err, "refused: " + shown + " has no login role \"nobody_here\"; nothing changed\n");
+    QCOMPARE(noRole.exitCode, 1);
+    const Run bare = setup({"--server", db.conninfo(), "--grant", anna});
+    QCOMPARE(bare.exitCode, 2);
+    QCOMPARE(serverRows(db.conninfo(), grants), QList<QStringList>{{anna + " SALES"}});
+
+    const Run revoked = setup({"--server", db.conninfo(), "--revoke", anna, "--department", "SALES"});
+    QCOMPARE(revoked.err, QString());
+    QCOMPARE(revoked.out, "took the department SALES back from " + anna + " in " + shown + "\n");
+    QCOMPARE(serverRows(db.conninfo(), grants), QList<QStringList>());
 }
 
 QTEST_MAIN(TstSetupServer)
