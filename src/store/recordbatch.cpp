@@ -3,6 +3,8 @@
 #include "store/cursor.h"
 #include "store/schema.h"
 
+#include <QHash>
+
 RecordBatch::RecordBatch(Cursor& cursor, const QString& from, const QString& to) : m_cursor(cursor) {
     cursor.endWalk();
     cursor.storePending();
@@ -124,40 +126,49 @@ void RecordBatch::store() {
     // hold stores nothing of the batch
     QList<Write> writes;
     QList<Connection::Run> runs;
-    for (const QString& key : std::as_const(m_changed)) {
-        Item& item = m_items[key];
-        if (item.removedRowid != 0) {
-            writes.append({key, Kind::Remove, {}});
-            runs.append({QStringLiteral("DELETE FROM %1 WHERE %2 = ?1").arg(table, rk), {item.removedRowid}});
-        }
-        if (item.pending.isEmpty()) continue;
-        c.refuseLockedFields(item.pending.keys());
-        QMap<int, QVariant> stored;
-        for (auto it = item.pending.constBegin(); it != item.pending.constEnd(); ++it)
-            stored.insert(it.key(), c.toStored(it.key(), it.value()));
-        QVariantList params;
-        for (const QVariant& v : std::as_const(stored))
-            params.append(v);
+    // the statement of each set of fields, made once: a year of days has one or two
+    QHash<QList<int>, QString> inserts, updates;
+    const QString remove = QStringLiteral("DELETE FROM %1 WHERE %2 = ?1").arg(table, rk);
+    auto statement = [&](bool insert, const QList<int>& columns) -> const QString& {
+        QHash<QList<int>, QString>& made = insert ? inserts : updates;
+        auto it = made.find(columns);
+        if (it != made.end()) return *it;
         QStringList names, marks, sets;
-        for (auto it = stored.constBegin(); it != stored.constEnd(); ++it) {
-            const QString name = Schema::quoted(c.m_info.columns[it.key()].name);
+        for (int column : columns) {
+            const QString name = Schema::quoted(c.m_info.columns[column].name);
             names << name;
             marks << QStringLiteral("?%1").arg(names.size());
             sets << name + QStringLiteral(" = ?%1").arg(names.size());
         }
-        if (item.rowid == 0) {
-            runs.append({QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
-                             .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")), rk),
-                         params});
-            writes.append({key, Kind::Add, stored});
-        } else {
-            params.append(item.rowid);
-            runs.append({QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?%4")
-                             .arg(table, sets.join(QStringLiteral(", ")), rk)
-                             .arg(params.size()),
-                         params});
-            writes.append({key, Kind::Change, stored});
+        const QString sql =
+            insert ? QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
+                         .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")), rk)
+                   : QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?%4")
+                         .arg(table, sets.join(QStringLiteral(", ")), rk)
+                         .arg(columns.size() + 1);
+        return *made.insert(columns, sql);
+    };
+    for (const QString& key : std::as_const(m_changed)) {
+        Item& item = m_items[key];
+        if (item.removedRowid != 0) {
+            writes.append({key, Kind::Remove, {}});
+            runs.append({remove, {item.removedRowid}});
         }
+        if (item.pending.isEmpty()) continue;
+        const QList<int> columns = item.pending.keys();
+        c.refuseLockedFields(columns);
+        QMap<int, QVariant> stored;
+        QVariantList params;
+        params.reserve(columns.size() + 1);
+        for (auto it = item.pending.constBegin(); it != item.pending.constEnd(); ++it) {
+            const QVariant value = c.toStored(it.key(), it.value());
+            stored.insert(it.key(), value);
+            params.append(value);
+        }
+        const bool insert = item.rowid == 0;
+        if (!insert) params.append(item.rowid);
+        runs.append({statement(insert, columns), params});
+        writes.append({key, insert ? Kind::Add : Kind::Change, stored});
     }
     db.beginWrite();
     const QList<Connection::RunResult> results = db.runAll(runs);
