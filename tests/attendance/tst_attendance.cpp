@@ -1041,8 +1041,8 @@ void TstAttendance::bookingExchangesWithTheServerDoNotGrowWithTheDays() {
 }
 
 // Another clerk's handler that writes holds the office for its transaction: a booking
-// meanwhile waits for it as long as a locked file is waited for, then is told and stores
-// nothing; once the other clerk is done it is stored.
+// meanwhile waits for it as long as a locked file is waited for, then is told who holds it
+// and stores nothing; once the other clerk is done it is stored.
 void TstAttendance::anotherClerkWritingIsWaitedForThenTold() {
     if (!serverEngine()) QSKIP("an office on a server only");
     Office o;
@@ -1059,9 +1059,13 @@ void TstAttendance::anotherClerkWritingIsWaitedForThenTold() {
     Dialogs::queueAnswer(MsgAnswer::Ok);
     bookTwoDays(o);
     Store::setBusyTimeout(5000);
+    // told who holds it: the other clerk's login and since when
+    const QString holder = serverRows(conninfo, "SELECT current_user, to_char(now(), 'HH24:MI')").value(0).value(0);
     QVERIFY2(prompts().size() == 1 &&
                  prompts().first().startsWith("Error|The office's database on the server") &&
-                 prompts().first().contains("is in use by another clerk"),
+                 prompts().first().contains("is in use by another clerk, who holds it locked: the login " + holder +
+                                            ", since ") &&
+                 prompts().first().endsWith("Try again when they have finished."),
              qPrintable(prompts().join('\n')));
     QVERIFY(o.days().isEmpty());
     QVERIFY(Pg::ok(Pg::exec(other.get(), QStringLiteral("COMMIT")).get()));

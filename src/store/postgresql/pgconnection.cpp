@@ -442,17 +442,51 @@ bool PgConnection::inTransaction() const {
 
 void PgConnection::beginWrite() {
     if (!HandlerTransaction::inHandler() || m_writeLocked) return;
-    if (!m_begun) {
-        // counted as begun before it is sent: a lock not granted in time leaves the
-        // transaction open on the server, for the handler's rollback to end
-        m_begun = true;
-        HandlerTransaction::noteTransaction(shared_from_this());
-        execute(QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED; SELECT pg_advisory_xact_lock(%1)")
-                    .arg(kWriteLock));
-    } else {
-        execute(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kWriteLock));
+    try {
+        if (!m_begun) {
+            // counted as begun before it is sent: a lock not granted in time leaves the
+            // transaction open on the server, for the handler's rollback to end
+            m_begun = true;
+            HandlerTransaction::noteTransaction(shared_from_this());
+            execute(QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED; SELECT pg_advisory_xact_lock(%1)")
+                        .arg(kWriteLock));
+        } else {
+            execute(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kWriteLock));
+        }
+    } catch (const StoreError& e) {
+        if (!e.isBusy()) throw;
+        // the user is told who holds the office: the transaction the wait ended is given up
+        // here (the handler's rollback then has nothing left to end), so that the server
+        // can be asked
+        Pg::Result(PQexec(m_conn.get(), "ROLLBACK"));
+        const QString holder = writeLockHolder();
+        if (holder.isEmpty()) throw;
+        throw StoreError(QStringLiteral("The office's database on the server (%1) is in use by another clerk, who "
+                                        "holds it locked: %2. Try again when they have finished.")
+                             .arg(Pg::displayText(m_conninfo), holder),
+                         StoreError::Kind::Busy);
     }
     m_writeLocked = true;
+}
+
+QString PgConnection::writeLockHolder() {
+    // the session holding the office's advisory lock: a bigint key is held as its high and
+    // low 32 bits, with objsubid 1
+    const Pg::Result result = Pg::exec(
+        m_conn.get(),
+        QStringLiteral("SELECT a.usename, to_char(a.xact_start, 'HH24:MI'), host(a.client_addr) "
+                       "FROM pg_catalog.pg_locks l JOIN pg_catalog.pg_stat_activity a ON a.pid = l.pid "
+                       "WHERE l.locktype = 'advisory' AND l.granted AND l.objsubid = 1 "
+                       "AND l.classid::bigint = $1::bigint AND l.objid::bigint = $2::bigint "
+                       "AND l.database = (SELECT oid FROM pg_catalog.pg_database WHERE datname = "
+                       "current_database()) LIMIT 1"),
+        {QString::number(kWriteLock >> 32), QString::number(kWriteLock & 0xffffffffLL)});
+    if (!Pg::ok(result.get()) || PQntuples(result.get()) != 1) return {};
+    QString who = QStringLiteral("the login %1").arg(Pg::value(result.get(), 0, 0));
+    if (!Pg::value(result.get(), 0, 1).isEmpty()) who += QStringLiteral(", since %1").arg(Pg::value(result.get(), 0, 1));
+    if (!Pg::value(result.get(), 0, 2).isEmpty())
+        who += QStringLiteral(", from %1").arg(Pg::value(result.get(), 0, 2));
+    return who;
 }
 
 void PgConnection::beginRead() {

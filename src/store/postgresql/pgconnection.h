@@ -69,6 +69,9 @@ protected:
 private:
     PgConnection();
     OfficeRole readRole();
+    // Who holds the office's write lock, as the user is told ("the login anna, since
+    // 10:32, from 192.168.1.20"); empty when no one does any more.
+    QString writeLockHolder();
     void runPipeline(const QList<Run>& runs, qsizetype from, qsizetype to, QList<RunResult>& results);
     QString m_conninfo;
     Pg::Conn m_conn;
