@@ -138,7 +138,7 @@ void PersonnelMenu::activate() {
         // of them, and the user is not told so a second time
         if (Settings::strayDatabasePaths(installDir()).isEmpty()) makeDailyCopy();
     }
-    followRole(Store::source(installDir(), Schema::File::Personnel));
+    followRole(office);
 }
 
 // The first start of a day copies both database files into the Backups folder. A copy that

@@ -1,13 +1,12 @@
 #include "widgets/binding.h"
 
 #include "store/cursor.h"
+#include "store/officeaccess.h"
 #include "widgets/textbox.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-
-#include "store/officeaccess.h"
 
 namespace {
 // Set while a bound field is being reloaded from its record.
