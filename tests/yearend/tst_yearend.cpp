@@ -2,6 +2,9 @@
 #include "core/applocale.h"
 #include "settings/settings.h"
 #include "setup.h"
+#include "store/database.h"
+#include "store/postgresql/pgconnection.h"
+#include "store/postgresql/pghandle.h"
 #include "testsupport.h"
 #include "widgets/dialogs.h"
 #include "widgets/helplabel.h"
@@ -137,6 +140,7 @@ private slots:
     void editedPreviewIsApplied();
     void secondRunAsksBeforeReplacing();
     void failureInTheMiddleStoresNothing();
+    void applyWhileAnotherClerkWritesNamesThem();
     void exportIsTabSeparatedWindows1252();
     void printedPages();
     void nothingToRollOver();
@@ -306,6 +310,33 @@ void TstYearEnd::failureInTheMiddleStoresNothing() {
     click(child<QPushButton>(s, "cmdApply"));
     QCOMPARE(entitlements2027(install).size(), 3);
     QCOMPARE(scalar(install.attendanceDb(), "SELECT count(*) FROM Years WHERE YearID = '27'").toInt(), 1);
+}
+
+// On a server, Apply while another clerk's handler holds the office waits as for a locked
+// file, then names who holds it and stores nothing.
+void TstYearEnd::applyWhileAnotherClerkWritesNamesThem() {
+    if (!serverEngine()) QSKIP("an office on a server only");
+    TestInstall install;
+    office(install);
+    Screen* s = open(install);
+    QString error;
+    const Pg::Conn other = Pg::connect(install.attendanceSource().location(), &error);
+    QVERIFY2(other, qPrintable(error));
+    QVERIFY(Pg::ok(Pg::exec(other.get(), QStringLiteral("BEGIN")).get()));
+    QVERIFY(Pg::ok(Pg::exec(other.get(), QStringLiteral("SELECT pg_advisory_xact_lock($1)"),
+                            {QString::number(PgConnection::kWriteLock)})
+                       .get()));
+    const QString before = dump(install.attendanceDb(), "SELECT * FROM Attendance ORDER BY rowid");
+    Store::setBusyTimeout(200);
+    Dialogs::queueAnswer(MsgAnswer::Ok); // store the totals of SALES alone
+    Dialogs::queueAnswer(MsgAnswer::Ok); // told who holds the office
+    click(child<QPushButton>(s, "cmdApply"));
+    Store::setBusyTimeout(5000);
+    QVERIFY2(prompts().size() == 2 && prompts().at(1).startsWith("Error|") &&
+                 prompts().at(1).contains("in use by another clerk, who holds it locked: the login "),
+             qPrintable(prompts().join('\n')));
+    QCOMPARE(dump(install.attendanceDb(), "SELECT * FROM Attendance ORDER BY rowid"), before);
+    QVERIFY(Pg::ok(Pg::exec(other.get(), QStringLiteral("COMMIT")).get()));
 }
 
 void TstYearEnd::exportIsTabSeparatedWindows1252() {
