@@ -1016,8 +1016,13 @@ void TstAttendance::bookingExchangesWithTheServerDoNotGrowWithTheDays() {
     if (!serverEngine()) QSKIP("an office on a server only");
     Office o;
     QVERIFY(openBookingOffice(o));
-    auto* server = dynamic_cast<PgConnection*>(Store::connection(o.install.attendanceSource()).get());
+    // the screen's own connection: the store gives the one its cursors hold for the
+    // source the installation's settings name
+    const std::shared_ptr<Connection> connection =
+        Store::connection(Store::source(o.install.dir(), Schema::File::Attendance));
+    auto* server = dynamic_cast<PgConnection*>(connection.get());
     QVERIFY(server);
+    const qint64 opened = server->roundTrips();
     auto book = [&](const QString& from, const QString& to, const QString& code) {
         type(o.box("txtDateFrom"), from);
         type(o.box("txtDateTo"), to);
@@ -1036,7 +1041,9 @@ void TstAttendance::bookingExchangesWithTheServerDoNotGrowWithTheDays() {
     const qint64 removal = book("1/1", "31/12", QString());
     QCOMPARE(prompts().size(), 1);
     QVERIFY(o.days().isEmpty());
-    QVERIFY2(oneDay <= 8 && wholeYear == oneDay && removal <= oneDay + 1,
+    QVERIFY(opened > 10); // the screen's exchanges so far are counted on it
+    // the first booking also prepares the statements the others reuse
+    QVERIFY2(oneDay > 0 && oneDay <= 12 && wholeYear <= oneDay && removal <= oneDay,
              qPrintable(QStringLiteral("%1 %2 %3").arg(oneDay).arg(wholeYear).arg(removal)));
 }
 

@@ -12,6 +12,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QPointer>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -241,13 +242,19 @@ void cleanup() {
     // closing the windows answers no dialog of the test's own
     Dialogs::setTestMode(true);
     Dialogs::setUnansweredHandler(nullptr);
-    const auto windows = QApplication::topLevelWidgets();
-    for (QWidget* w : windows)
-        if (w->isVisible()) w->close();
+    // a window deleted with another (a list's popup with its screen) is passed over
+    const auto openWindows = [] {
+        QList<QPointer<QWidget>> windows;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            windows << w;
+        return windows;
+    };
+    for (const QPointer<QWidget>& w : openWindows())
+        if (w && w->isVisible()) w->close();
     // a screen that could not store a pending change stays open: it must not outlive
     // its test's folder
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->testAttribute(Qt::WA_DeleteOnClose)) delete w;
+    for (const QPointer<QWidget>& w : openWindows())
+        if (w && w->isVisible() && w->testAttribute(Qt::WA_DeleteOnClose)) delete w.data();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
     initTestCase();
