@@ -1,10 +1,9 @@
 #include "setup.h"
 
-#include "store/database.h"
-#include "store/officeaccess.h"
-
 #include "core/textfile.h"
 #include "settings/settings.h"
+#include "store/database.h"
+#include "store/officeaccess.h"
 #include "store/postgresql/pghandle.h"
 #include "store/schema.h"
 
@@ -14,6 +13,8 @@
 #include <QMap>
 
 #include <libpq-fe.h>
+
+#include <algorithm>
 
 namespace Setup {
 
@@ -360,13 +361,7 @@ bool layOutServer(const QString& conninfo, QStringList* report) {
     case ServerOffice::Office: {
         // an office set up before it had groups gets them; one that has them keeps them
         const ServerAccess access = setUpServerAccess(conn.get(), &error);
-        bool kept = access != ServerAccess::Failed;
-        if (kept) {
-            const Pg::Result commit = Pg::exec(conn.get(), QStringLiteral("COMMIT"));
-            kept = Pg::ok(commit.get());
-            if (!kept) error = Pg::errorMessage(conn.get(), commit.get());
-        }
-        if (!kept) {
+        if (access == ServerAccess::Failed || !runAll(conn.get(), {QStringLiteral("COMMIT")}, &error)) {
             report->append(QStringLiteral("could not set up %1: %2").arg(shown, error));
             return false;
         }
@@ -386,13 +381,7 @@ bool layOutServer(const QString& conninfo, QStringList* report) {
         break;
     }
     ServerAccess access = ServerAccess::Made;
-    bool made = makeServerOffice(conn.get(), &error, &access);
-    if (made) {
-        const Pg::Result commit = Pg::exec(conn.get(), QStringLiteral("COMMIT"));
-        made = Pg::ok(commit.get());
-        if (!made) error = Pg::errorMessage(conn.get(), commit.get());
-    }
-    if (!made) {
+    if (!makeServerOffice(conn.get(), &error, &access) || !runAll(conn.get(), {QStringLiteral("COMMIT")}, &error)) {
         report->append(QStringLiteral("could not make the office in %1: %2").arg(shown, error));
         return false;
     }
@@ -428,9 +417,6 @@ bool changeDepartmentAccess(const QString& conninfo, const QString& role, const 
                 return false;
             }
         }
-        bool known = false;
-        for (const OfficeAccess::Login& login : OfficeAccess::logins(*db))
-            known = known || login.name == role;
         Query d(*db, QStringLiteral("SELECT 1 FROM %1 WHERE \"DeptID\" = ?1")
                          .arg(Schema::serverTable(Schema::File::Attendance, QStringLiteral("Departments"))));
         d.bind(1, department);
@@ -445,7 +431,9 @@ bool changeDepartmentAccess(const QString& conninfo, const QString& role, const 
             else
                 report->append(QStringLiteral("kept %1: %2 has the department %3 already; nothing changed")
                                    .arg(shown, role, department));
-            if (!known)
+            const QList<OfficeAccess::Login> logins = OfficeAccess::logins(*db);
+            if (std::none_of(logins.begin(), logins.end(),
+                             [&role](const OfficeAccess::Login& login) { return login.name == role; }))
                 report->append(QStringLiteral("note: %1 is in none of the groups stavrel_admin, stavrel_clerk and "
                                               "stavrel_viewer, so it reads nothing until it is (GRANT stavrel_clerk "
                                               "TO %1)")

@@ -97,13 +97,13 @@ void PersonnelMenu::showHelpAll() {
     showHelp(QStringLiteral("All"));
 }
 
-void PersonnelMenu::followRole(const DataSource& source) {
+OfficeRole PersonnelMenu::followRole(const DataSource& source) {
     // read again only when the settings name another office: a server that went away is
     // not waited for at each return to the menu
-    if (m_roleSource && *m_roleSource == source) return;
+    if (m_roleSource && *m_roleSource == source) return m_role;
     m_roleSource = source;
-    const OfficeRole role = Store::role(source);
-    const bool admin = role == OfficeRole::Admin;
+    m_role = Store::role(source);
+    const bool admin = m_role == OfficeRole::Admin;
     for (const char* name : {"mnuDepartments", "mnuAttendanceCodes", "mnyYears", "mnuDataBaseRepair",
                              "mnuCompactDatabase", "mnuRestoreBackup", "mnuYearEnd", "mnuUsersAndAccess"}) {
         QAction* action = findChild<QAction*>(QString::fromLatin1(name));
@@ -113,6 +113,7 @@ void PersonnelMenu::followRole(const DataSource& source) {
         action->setToolTip(files ? OfficeAccess::filesOnlyOneUserText()
                                  : admin ? QString() : OfficeAccess::adminOnlyText());
     }
+    return m_role;
 }
 
 void PersonnelMenu::activate() {
@@ -123,10 +124,9 @@ void PersonnelMenu::activate() {
         // an office on a server: one database holds both table sets
         if (office.onServer()) {
             if (reachServer(office)) {
-                followRole(office);
                 // the office's safety copies are its administrators' (a clerk's login could
                 // copy only what it may see)
-                if (Store::role(office) == OfficeRole::Admin) makeServerDailyCopy(office);
+                if (followRole(office) == OfficeRole::Admin) makeServerDailyCopy(office);
             } else {
                 m_roleSource = office; // a server that did not answer is not asked again
             }

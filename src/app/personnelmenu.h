@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/datasource.h"
+#include "store/officeaccess.h"
 #include "widgets/screen.h"
 
 #include <optional>
@@ -28,10 +29,12 @@ private:
     bool reachServer(const DataSource& server);
     void makeServerDailyCopy(const DataSource& server);
     void tellStrangers();
-    // Greys out, with a tip saying why, the items the office's login may not use.
-    void followRole(const DataSource& source);
+    // Greys out, with a tip saying why, the items the office's login may not use; the
+    // login's role.
+    OfficeRole followRole(const DataSource& source);
 
     QMenuBar* m_menuBar;
     bool m_dailyCopyChecked = false;
     std::optional<DataSource> m_roleSource; // the office whose login the items follow
+    OfficeRole m_role = OfficeRole::Admin;  // and that login's role
 };
